@@ -1,0 +1,7 @@
+// Force feedback of the constant-force effect.
+#pragma once
+#include <cstdint>
+
+#include "dx.h"
+
+void Set_JoysticFFMagValue_Direction(uint32_t magnitude, dx::Vec2 direction);

@@ -1,0 +1,35 @@
+// The sub-records embedded by value in MainSystem and nowarea. Each area that owns one
+// defines it in its own header, included here; until then it stands as an empty record.
+#pragma once
+#include <cstdint>
+
+#include "gfx.h"
+
+namespace snd {
+class Buffer;
+class Buffer3D;
+}  // namespace snd
+
+// Chat log, login screen and message window records (network screens).
+struct ChatMessage {};
+// Network play record.
+struct NetWork_Tirvane {};
+// Centre-notice dialog; its last two ints are the shown static and the counter.
+struct ST_NoticeUI {
+    int NoticeStaticId;
+    int NoticeCounter;
+};
+// In-battle text dialog.
+struct GameTextUI {};
+// Shop screen record.
+struct ST_Shop {
+    int ShopPlaneList[40];
+    int ShopCurrentPlane;
+    int ShopCursor;
+    int ShopButton;
+    int ShopField1;
+    int ShopField2;
+    gfx::Texture* ShopPlaneNameTexture;
+};
+// Streamed music state.
+struct ST_SoundBGM {};

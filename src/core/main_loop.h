@@ -1,0 +1,39 @@
+// The main function: start-up, the main loop with its frame limiter, and shutdown.
+#pragma once
+#include <cstdint>
+
+#include "core/kinds.h"
+#include "core/records.h"
+#include "input.h"
+#include "render/vertex_formats.h"
+#include "screens/debriefing.h"
+
+// What the main function owns for the whole run and hands to the screen handlers.
+struct MainLoopState {
+    gfx::Device* device = nullptr;
+    MainSystem* pMainSystemST = nullptr;
+    nowarea* pareast = nullptr;
+    DB_Status* pDB_StatusST = nullptr;
+    OnObject pOnObjectST[4] = {};
+    twodimpic ptwodimpicst[4] = {};
+    twodimpicRHW ptwodimpicstRHW[5] = {};
+    twodimpicRHW pTitle_MenuST[3] = {};  // handed to the main menu and plane selection
+    input::JoyState dijs;                // joystick state of the frame
+    int f_Joystick = 0;                  // 1 when dijs is valid this frame
+    // Frame limiter (milliseconds): the mission load writes it too.
+    uint32_t LimiterSum = 0;
+    uint32_t LimiterCount = 0;
+    uint32_t LimiterPrevious = 0;
+    uint32_t SampleTimer = 0;  // battle frames since the last replay sample
+};
+
+constexpr float FrameTarget = 16.666666f;
+
+// Runs the program; returns the quit message's code, or non-zero when start-up fails.
+int WinMain();
+
+// One limiter reading at the start of a frame, and the wait at its end.
+void FrameLimiter_Reading(MainLoopState* s);
+void FrameLimiter_Wait(MainLoopState* s);
+// The state the main loop runs on (null outside WinMain), for tests and the headless runner.
+MainLoopState* MainLoop_Current();

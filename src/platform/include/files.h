@@ -1,0 +1,29 @@
+// files seam: data files opened relative to the data root (the working directory), with a
+// case-insensitive fallback for names whose case differs from the file on disk, and the
+// CP932 (Shift-JIS) text the data files, saves and the wire carry.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace files {
+
+// Path of an existing file for a relative path: the path itself, else the first entry whose
+// name matches case-insensitively, directory by directory. Empty when there is none.
+std::string Resolve(const std::string& path);
+// fopen through Resolve for reading; for writing, the path as given. Null on failure.
+FILE* Open(const std::string& path, const char* mode);
+// Whole file into *out; false when it cannot be opened or read.
+bool ReadAll(const std::string& path, std::vector<uint8_t>* out);
+// Writes through a temporary file and a rename, so a failed write keeps the previous file.
+bool WriteAtomic(const std::string& path, const void* data, size_t size);
+bool Exists(const std::string& path);
+bool MakeDirs(const std::string& path);
+
+// CP932 bytes to UTF-8; undecodable bytes become U+FFFD. Stops at a NUL.
+std::string Cp932ToUtf8(const std::string& cp932);
+// UTF-8 to CP932; characters CP932 lacks become '?'. *ok is false when any was replaced.
+std::string Utf8ToCp932(const std::string& utf8, bool* ok = nullptr);
+
+}  // namespace files

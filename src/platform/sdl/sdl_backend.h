@@ -1,0 +1,27 @@
+// Internals shared by the files of the SDL backend (not a seam: game code never includes it).
+#pragma once
+#include <SDL.h>
+
+namespace sdlb {
+
+// Initialises the SDL subsystems given (SDL_INIT_VIDEO, ...) once; false with a console
+// message when they cannot be started.
+bool EnsureInit(uint32_t subsystems);
+
+// The game window made by sys::CreateGameWindow (null before, or after DestroyGameWindow).
+SDL_Window* GameWindow();
+bool GameWindowFullScreen();
+
+// Where the 640×480 back buffer lands in the window's drawable: the largest rectangle of its
+// aspect, centred (in drawable pixels, y downwards from the top).
+struct Rect {
+    int x = 0, y = 0, w = 640, h = 480;
+};
+Rect PresentRect(int drawableW, int drawableH);
+
+// Joystick values in the game's units: an SDL axis (-32768..32767) to -1000..1000, exact at
+// both ends; an SDL hat to hundredths of a degree clockwise from up (centred 0xFFFFFFFF).
+int32_t ScaleAxis(int16_t v);
+uint32_t HatToPov(uint8_t hat);
+
+}  // namespace sdlb

@@ -1,0 +1,6 @@
+// Text dialogs: not built yet; no dialog exists, so none takes a message.
+#include "render/text_dialogs.h"
+
+void Dialog_Initialize(gfx::Device*, MainSystem*, nowarea*) {}
+void Dialog_Release(gfx::Device*, MainSystem*, nowarea*) {}
+int64_t DXUTStaticWndProc(uint32_t, uint64_t, int64_t) { return 0; }

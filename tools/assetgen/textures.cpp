@@ -1,0 +1,4 @@
+#include "generators.h"
+namespace assetgen {
+void GenerateTextures(Context& ctx) { (void)ctx; }
+}

@@ -1,0 +1,101 @@
+// Runs the real main loop on the headless backend: a fake clock that advances only when the
+// game sleeps, a recording graphics device, silent sound and a key script.
+//   tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K]
+// Prints "frame=F MainFlag=M GameMode=G PhaseNo=P hash=H" every K frames (when asked) and
+// once at the end, then exits 0.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "battle/state_hash.h"
+#include "core/main_loop.h"
+#include "files.h"
+#include "platform/null/null_backend.h"
+#include "sys.h"
+
+namespace {
+
+void Usage() {
+    std::fprintf(stderr, "usage: tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K]\n");
+}
+
+bool ParseCount(const char* s, unsigned long* out) {
+    char* end = nullptr;
+    *out = std::strtoul(s, &end, 10);
+    return s[0] != '\0' && *end == '\0' && s[0] != '-';
+}
+
+void PrintLine(uint32_t frame) {
+    const MainSystem* p = pTempMainSystemST;
+    const MainLoopState* s = MainLoop_Current();
+    const nowarea* a = s ? s->pareast : nullptr;
+    std::printf("frame=%u MainFlag=%d GameMode=%d PhaseNo=%d hash=%016llx\n", frame,
+                p ? p->MainFlag : -1, p ? p->GameMode : -1, a ? a->PhaseNo : -1,
+                static_cast<unsigned long long>(Simulation_StateHash(p, a)));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_NUMERIC, "C");
+    std::string data = ".";
+    std::string keys;
+    unsigned long frames = 600, every = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--data" && hasValue) {
+            data = argv[++i];
+        } else if (arg == "--keys" && hasValue) {
+            keys = argv[++i];
+        } else if (arg == "--frames" && hasValue) {
+            if (!ParseCount(argv[++i], &frames) || frames == 0) { Usage(); return 2; }
+        } else if (arg == "--every" && hasValue) {
+            if (!ParseCount(argv[++i], &every)) { Usage(); return 2; }
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    if (!keys.empty()) {
+        std::vector<uint8_t> text;
+        // The key file is named relative to where the runner was started, or absolute.
+        if (!files::ReadAll(keys, &text)) {
+            std::fprintf(stderr, "tirvane-headless: cannot read the key file %s\n", keys.c_str());
+            return 2;
+        }
+        std::string error;
+        if (!nullsys::LoadScript(std::string(text.begin(), text.end()), &error)) {
+            std::fprintf(stderr, "tirvane-headless: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (chdir(data.c_str()) != 0) {
+        std::fprintf(stderr, "tirvane-headless: cannot enter the data directory %s\n", data.c_str());
+        return 2;
+    }
+    bool ended = false;
+    nullsys::SetFrameHook([&](uint32_t frame) {
+        if (ended) return;
+        if (every != 0 && frame % every == 0 && frame != frames) PrintLine(frame);
+        if (frame >= frames) {
+            PrintLine(frame);
+            ended = true;
+            sys::PostQuitMessage(0);
+        }
+    });
+    const int rc = WinMain();
+    if (!ended) {
+        // The game quit by itself (Escape in the script, or a failed start-up).
+        std::fprintf(stderr, "tirvane-headless: the game ended after %u of %lu frames (exit code %d)\n",
+                     nullsys::FrameCount(), frames, rc);
+        if (rc == 0) PrintLine(nullsys::FrameCount());
+    }
+    return rc;
+}
