@@ -5,6 +5,8 @@
 
 #include "gfx.h"
 
+class CPlane;
+
 namespace snd {
 class Buffer;
 class Buffer3D;
@@ -23,7 +25,7 @@ struct ST_NoticeUI {
 struct GameTextUI {};
 // Shop screen record.
 struct ST_Shop {
-    int ShopPlaneList[40];
+    CPlane* ShopPlaneList;  // the shop's display planes (head of their list)
     int ShopCurrentPlane;
     int ShopCursor;
     int ShopButton;
@@ -31,5 +33,5 @@ struct ST_Shop {
     int ShopField2;
     gfx::Texture* ShopPlaneNameTexture;
 };
-// Streamed music state.
-struct ST_SoundBGM {};
+// Streamed music state (ST_SoundBGM).
+#include "core/music.h"

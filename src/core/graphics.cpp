@@ -129,7 +129,7 @@ long InitD3d(nowarea* a, OnObject* pOnObjectST) {
     pDevice = g_device.get();
     if (params.FullScreen) sys::ShowCursor(false);
 
-    for (int i = 0; i < 4; ++i) OnObject_Initialize(pDevice, &pOnObjectST[i], i);
+    OnObject_Initialize_Main(pDevice, pOnObjectST);
 
     pDevice->SetRenderState(gfx::RS::ZEnable, 1);
     pDevice->SetRenderState(gfx::RS::Lighting, 1);

@@ -7,6 +7,7 @@
 #include "core/joystick.h"
 #include "core/keyboard.h"
 #include "core/mission_load.h"
+#include "core/music.h"
 #include "core/random.h"
 #include "core/screen_states.h"
 #include "core/sound.h"
@@ -114,6 +115,7 @@ int WinMain() {
     // 8–9: sound, resets.
     InitDSound();
     MainSystem_Initialize(pDevice, p);
+    p->SoundBGMST.pDirectSound = pDSound;
     p->MissionNo = 1;
     p->NextMissionNo = 1;
     areasettings(a);
@@ -206,9 +208,12 @@ int WinMain() {
     Release_STPlaneKindDiffSt(p);
     Release_STWeaponKindDiffSt(p);
     Release_CXFile(p);
+    Release_STOnObjectNMKindDiffSt(p);
+    for (OnObject& kind : s->pOnObjectST) OnObject_Release(&kind);
     Dialog_Release(pDevice, p, a);
     input::EffectRelease();
     input::JoystickClose();
+    ReleaseDSound(p, a);
     ReleaseRunBuffers(p, a, s->ptwodimpicst, s->ptwodimpicstRHW);
     ReleaseD3d();
     sys::DestroyGameWindow();

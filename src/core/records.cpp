@@ -30,7 +30,7 @@ void SetPlaneKindList(int* list, std::initializer_list<int> kinds) {
 
 void MainSystem_Initialize(gfx::Device* device, MainSystem* p) {
     p->TextEntryOpen = 0;
-    p->SoundBGMST = ST_SoundBGM{};
+    Sound_BGM_Reset(&p->SoundBGMST);
     p->KursorNext = 0;
     for (auto& b : p->pSE_Kursor) b = nullptr;
     p->pSE_NoSound = nullptr;

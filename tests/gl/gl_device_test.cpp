@@ -244,6 +244,77 @@ TEST_F(GlTest, PresentKeepsTheBackBufferAndState) {
     EXPECT_TRUE(Region(30, 30, 40, 40, {150, 100, 100}, 1));
 }
 
+TEST_F(GlTest, PresentShowsTheBackBufferUprightInTheWindow) {
+    Baseline2D();
+    D()->SetRenderState(RS::AlphaBlendEnable, 0);
+    D()->Clear(gfx::CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    Quad(0, 0, 320, 40, 0.5f, 0xFFFF0000u);      // top band red
+    Quad(0, 440, 640, 480, 0.5f, 0xFF00FF00u);   // bottom band green
+    D()->Present();
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(gldebug::ReadWindowPixels(D(), &px, &w, &h));
+    ASSERT_EQ(w, 640u);
+    ASSERT_EQ(h, 480u);
+    auto at = [&](int x, int y) {
+        const uint8_t* q = &px[(size_t(y) * w + x) * 4];
+        return (0xFFu << 24) | (uint32_t(q[0]) << 16) | (uint32_t(q[1]) << 8) | q[2];
+    };
+    if (at(10, 10) == 0xFF000000u && at(10, 470) == 0xFF000000u)
+        GTEST_SKIP() << "this window system keeps no copy of the presented frame";
+    EXPECT_EQ(at(10, 10), 0xFFFF0000u);
+    EXPECT_EQ(at(319, 39), 0xFFFF0000u);
+    EXPECT_EQ(at(320, 10), 0xFF000000u);
+    EXPECT_EQ(at(10, 470), 0xFF00FF00u);
+    EXPECT_EQ(at(639, 479), 0xFF00FF00u);
+    EXPECT_EQ(at(300, 240), 0xFF000000u);
+}
+
+TEST(GlFullScreen, PresentScalesTheBackBufferToTheScreen) {
+    if (!sys::CreateGameWindow("full screen test", nullptr, true)) GTEST_SKIP() << "no window";
+    bool fallback = false;
+    std::unique_ptr<gfx::Device> d = gfx::CreateDevice(gfx::DeviceParams{true}, &fallback);
+    if (!d) {
+        sys::DestroyGameWindow();
+        GTEST_SKIP() << "no OpenGL context can be made here";
+    }
+    d->SetRenderState(RS::Lighting, 0);
+    d->SetRenderState(RS::ZEnable, 0);
+    d->SetFVF(gfx::FVF_VERTEXRHW);
+    d->Clear(gfx::CLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+    const Rhw q[4] = {{0, 0, 0.5f, 1, 0xFFFF0000u, 0, 0}, {640, 0, 0.5f, 1, 0xFFFF0000u, 0, 0},
+                      {640, 240, 0.5f, 1, 0xFFFF0000u, 0, 0}, {0, 240, 0.5f, 1, 0xFFFF0000u, 0, 0}};
+    d->DrawPrimitiveUP(gfx::Primitive::TriangleFan, 2, q, sizeof(Rhw));  // top half red
+    d->Present();
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(gldebug::ReadWindowPixels(d.get(), &px, &w, &h));
+    const sdlb::Rect r = sdlb::PresentRect(int(w), int(h));
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+        return (0xFFu << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    };
+    const int cx = r.x + r.w / 2;
+    if (at(cx, r.y + 2) == 0xFF000000u && at(cx, r.y + r.h - 3) == 0xFF000000u) {
+        d.reset();
+        sys::DestroyGameWindow();
+        GTEST_SKIP() << "this window system keeps no copy of the presented frame";
+    }
+    EXPECT_EQ(at(cx, r.y + 2), 0xFFFF0000u) << w << "x" << h;
+    EXPECT_EQ(at(cx, r.y + r.h / 4), 0xFFFF0000u);
+    EXPECT_EQ(at(cx, r.y + 3 * r.h / 4), 0xFF00FF00u);
+    EXPECT_EQ(at(cx, r.y + r.h - 3), 0xFF00FF00u);
+    if (r.x > 0) {
+        EXPECT_EQ(at(r.x / 2, h / 2), 0xFF000000u);  // the bars are black
+    }
+    if (r.y > 0) {
+        EXPECT_EQ(at(w / 2, r.y / 2), 0xFF000000u);
+    }
+    std::printf("full screen: %ux%u, picture at %d,%d %dx%d\n", w, h, r.x, r.y, r.w, r.h);
+    d.reset();
+    sys::DestroyGameWindow();
+}
+
 TEST(GlPresent, LetterboxKeepsTheAspect) {
     sdlb::Rect r = sdlb::PresentRect(640, 480);
     EXPECT_EQ(r.x, 0);

@@ -86,6 +86,7 @@ TEST_F(GlTest, ClearIgnoresDepthWriteOff) {
     D()->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
     Quad(0, 0, 200, 200, 0.2f, kRed);  // depth 0.2 written
     D()->SetRenderState(RS::ZWriteEnable, 0);
+    Quad(300, 300, 310, 310, 0.5f, kBlue);       // a draw, so GL really has writes off
     D()->Clear(gfx::CLEAR_ZBUFFER, 0, 1.0f, 0);  // must still reset depth to 1
     Quad(0, 0, 200, 200, 0.5f, kGreen);          // passes only if the clear happened
     EXPECT_TRUE(Region(0, 0, 200, 200, {0, 255, 0}));
@@ -187,6 +188,36 @@ TEST_F(GlTest, SetRenderTargetResetsViewport) {
     rt->Release();
 }
 
+// A viewport inside the target: clears cover only it, pre-transformed vertices stay in target
+// pixels and are clipped to it, and 3-D geometry maps to it as Vec3Project says.
+TEST_F(GlTest, ViewportRectangleClipsClearsAndMaps) {
+    Baseline2D();
+    D()->SetRenderState(RS::AlphaBlendEnable, 0);
+    D()->Clear(gfx::CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    dx::Viewport vp;
+    vp.X = 100;
+    vp.Y = 50;
+    vp.Width = 200;
+    vp.Height = 100;
+    D()->SetViewport(vp);
+    D()->Clear(gfx::CLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+    EXPECT_TRUE(Region(100, 50, 300, 150, {0, 0, 255}, 0));
+    EXPECT_TRUE(Region(90, 40, 100, 160, {0, 0, 0}, 0));
+    EXPECT_TRUE(Region(300, 40, 310, 160, {0, 0, 0}, 0));
+    Quad(80, 60, 120, 80, 0.5f, kRed);  // half outside on the left
+    EXPECT_TRUE(Region(100, 60, 120, 80, {255, 0, 0}, 0));
+    EXPECT_TRUE(Region(80, 60, 100, 80, {0, 0, 0}, 0));
+    const dx::Matrix proj = dx::MatrixPerspectiveFovLH(dx::Pi / 4, 2.0f, 1.0f, 100.0f);
+    D()->SetTransform(gfx::TransformType::Projection, proj);
+    D()->SetFVF(gfx::FVF_VERTEX2);
+    const V2 t[3] = {{-1, -1, 5, kGreen, 0, 0}, {0, 1, 5, kGreen, 0, 0}, {1, -1, 5, kGreen, 0, 0}};
+    D()->DrawPrimitiveUP(gfx::Primitive::TriangleList, 1, t, sizeof(V2));
+    const dx::Vec3 c = dx::Vec3Project({0, -0.3f, 5}, D()->GetViewport(), proj,
+                                       dx::MatrixIdentity(), dx::MatrixIdentity());
+    EXPECT_NEAR(c.x, 200.0f, 0.01f);
+    EXPECT_TRUE(Near(Pixel(int(c.x), int(c.y)), {0, 255, 0}, 0));
+}
+
 // S15: A8R8G8B8 vertex colours and clear colours.
 TEST_F(GlTest, VertexColoursAreArgb) {
     Baseline2D();
@@ -253,6 +284,41 @@ TEST_F(GlTest, ProjectedTriangleMatchesVec3Project) {
     // The apex is up the screen (y down) from the base: the image is not mirrored.
     EXPECT_LT(s[2].y, s[0].y);
     EXPECT_LT(s[0].x, s[1].x);
+}
+
+// S2: the depth range: a 3-D quad's depth in the buffer is Direct3D's 0..1 depth, the same
+// scale as the z of pre-transformed quads; and geometry nearer than the near plane is clipped.
+TEST_F(GlTest, DepthRangeMatchesDirect3D) {
+    const dx::Matrix proj = dx::MatrixPerspectiveFovLH(dx::Pi / 4, 4.0f / 3.0f, 1.0f, 10.0f);
+    D()->SetTransform(gfx::TransformType::Projection, proj);
+    D()->SetRenderState(RS::Lighting, 0);
+    D()->SetRenderState(RS::CullMode, gfx::CULL_NONE);
+    D()->SetRenderState(RS::ZEnable, 1);
+    D()->SetRenderState(RS::ZWriteEnable, 1);
+    D()->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    D()->SetFVF(gfx::FVF_VERTEX2);
+    const V2 q[4] = {{-1, 1, 2, kRed, 0, 0}, {1, 1, 2, kRed, 0, 0}, {1, -1, 2, kRed, 0, 0},
+                     {-1, -1, 2, kRed, 0, 0}};
+    D()->DrawPrimitiveUP(gfx::Primitive::TriangleFan, 2, q, sizeof(V2));
+    const dx::Vec3 c = dx::Vec3Project({0, 0, 2}, D()->GetViewport(), proj, dx::MatrixIdentity(),
+                                       dx::MatrixIdentity());
+    ASSERT_NEAR(c.z, 10.0f / 9.0f * 0.5f, 1e-4);
+    Baseline2D();
+    D()->SetRenderState(RS::AlphaBlendEnable, 0);
+    D()->SetRenderState(RS::ZEnable, 1);
+    D()->SetRenderState(RS::ZWriteEnable, 0);
+    Quad(c.x - 20, c.y - 20, c.x, c.y + 20, c.z + 0.01f, kGreen);  // behind the 3-D quad
+    Quad(c.x, c.y - 20, c.x + 20, c.y + 20, c.z - 0.01f, kBlue);   // in front of it
+    EXPECT_TRUE(Near(Pixel(int(c.x) - 10, int(c.y)), {255, 0, 0}, 0));
+    EXPECT_TRUE(Near(Pixel(int(c.x) + 10, int(c.y)), {0, 0, 255}, 0));
+    // Nearer than the near plane (z = 0.5 < 1): clipped away.
+    D()->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    D()->SetRenderState(RS::ZEnable, 0);
+    D()->SetFVF(gfx::FVF_VERTEX2);
+    const V2 n[4] = {{-0.1f, 0.1f, 0.5f, kRed, 0, 0}, {0.1f, 0.1f, 0.5f, kRed, 0, 0},
+                     {0.1f, -0.1f, 0.5f, kRed, 0, 0}, {-0.1f, -0.1f, 0.5f, kRed, 0, 0}};
+    D()->DrawPrimitiveUP(gfx::Primitive::TriangleFan, 2, n, sizeof(V2));
+    EXPECT_TRUE(Region(300, 220, 340, 260, {0, 0, 0}, 0));
 }
 
 // S13: range-based linear vertex fog grows with the distance, also with lighting off.

@@ -356,7 +356,7 @@ Canvas DrawHudAtlas() {
 
 void GenerateHudAtlas(Context& ctx) {
   Canvas atlas = DrawHudAtlas();
-  ctx.WritePng("picture/hud1.PNG", atlas, KeyMode::kBlack);
+  ctx.WritePng("picture/hud1.PNG", std::move(atlas), KeyMode::kBlack);
 }
 
 }  // namespace assetgen

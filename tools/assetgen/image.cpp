@@ -5,9 +5,15 @@
 
 #include "fonts.h"
 
+// The writer is compiled here, with internal linkage so it cannot clash with another copy.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
 #include <stb_image_write.h>
+#pragma GCC diagnostic pop
 
 namespace assetgen {
 
@@ -15,6 +21,13 @@ namespace {
 
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); }
+
+// PNG settings, fixed before any encoding starts (pictures are encoded on several threads).
+const bool kPngSettings = [] {
+  stbi_write_png_compression_level = 6;
+  stbi_write_force_png_filter = -1;
+  return true;
+}();
 
 void AppendBytes(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<uint8_t>*>(context);
@@ -299,6 +312,7 @@ Canvas Canvas::Rotated180() const {
 }
 
 void Canvas::Finish(KeyMode mode) {
+  if (mode == KeyMode::kNone) return;
   for (Rgba& p : px_) {
     if (p.a > 0) {
       if (p.r == 0 && p.g == 0 && p.b == 0) p = Rgba{1, 1, 1, p.a};
@@ -313,7 +327,6 @@ void Canvas::Finish(KeyMode mode) {
 
 std::vector<uint8_t> Canvas::EncodePng() const {
   std::vector<uint8_t> out;
-  stbi_write_png_compression_level = 6;
   stbi_write_png_to_func(AppendBytes, &out, w_, h_, 4, px_.data(), w_ * 4);
   return out;
 }

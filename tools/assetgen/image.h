@@ -63,6 +63,7 @@ enum class KeyMode {
   kBlack,    // opaque black: the colour key of almost every texture
   kMagenta,  // opaque magenta (255, 0, 255): Title1 and Option
   kKeep,     // left as drawn (terrain overlays keep their colour under alpha 0)
+  kNone,     // no key at all: nothing is changed, pure black included
 };
 
 class Canvas {

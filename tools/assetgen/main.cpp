@@ -6,11 +6,13 @@
 // The output is the same bytes on every run, and files whose bytes are already right are not
 // rewritten, so a rebuild that changes nothing prints nothing. Saves that the game wrote into
 // DataFile/ are never touched.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -55,16 +57,66 @@ void Context::WriteFile(const std::string& rel, const std::vector<uint8_t>& byte
   ++written_;
 }
 
-void Context::WritePng(const std::string& rel, Canvas& c, KeyMode mode) {
-  c.ResetView();
-  c.Finish(mode);
-  WriteFile(rel, c.EncodePng());
+void Context::WritePng(const std::string& rel, Canvas c, KeyMode mode) {
+  auto pic = std::make_shared<Canvas>(std::move(c));
+  Submit([this, rel, pic, mode] {
+    pic->ResetView();
+    pic->Finish(mode);
+    WriteFile(rel, pic->EncodePng());
+  });
 }
 
-void Context::WriteJpg(const std::string& rel, Canvas& c, int quality) {
-  c.ResetView();
-  c.Finish(KeyMode::kKeep);
-  WriteFile(rel, c.EncodeJpg(quality));
+void Context::WriteJpg(const std::string& rel, Canvas c, int quality) {
+  auto pic = std::make_shared<Canvas>(std::move(c));
+  Submit([this, rel, pic, quality] {
+    pic->ResetView();
+    pic->Finish(KeyMode::kKeep);
+    WriteFile(rel, pic->EncodeJpg(quality));
+  });
+}
+
+// Encoding is most of the work, so pictures are encoded and written by a few worker threads
+// while the generators (which share the font cache) draw on the main thread.
+Context::Context(fs::path out, fs::path src) : out_(std::move(out)), src_(std::move(src)) {
+  unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  for (unsigned i = 0; i < n; ++i)
+    workers_.emplace_back([this] {
+      std::unique_lock<std::mutex> lock(mu_);
+      for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        std::function<void()> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        ++busy_;
+        lock.unlock();
+        job();
+        lock.lock();
+        --busy_;
+        if (jobs_.empty() && busy_ == 0) idle_.notify_all();
+      }
+    });
+}
+
+Context::~Context() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : workers_) t.join();
+}
+
+void Context::Submit(std::function<void()> job) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+void Context::Wait() {
+  std::unique_lock<std::mutex> lock(mu_);
+  idle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
 }
 
 void Context::Fail(const std::string& message) {
@@ -87,6 +139,8 @@ struct Generator {
 const Generator kGenerators[] = {
     {"hud atlas", GenerateHudAtlas},
     {"textures", GenerateTextures},
+    {"screens", GenerateScreenPictures},
+    {"sounds", GenerateSounds},
 };
 
 void Usage() { std::fprintf(stderr, "usage: assetgen --out DIR --src DIR [--verbose]\n"); }
@@ -141,6 +195,7 @@ int main(int argc, char** argv) {
       std::printf("assetgen: %-12s %7.1f ms\n", g.name, ms);
     }
   }
+  ctx.Wait();
   ShutdownFonts();
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   if (ctx.written() > 0 || verbose)

@@ -12,6 +12,9 @@
 //  - sampler state belongs to the stage and is applied at draw time to the bound texture;
 //  - vertex and index buffers are CPU arrays drawn as client-side arrays.
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +169,12 @@ GLint AddressMode(uint32_t a) {
         case 4: return GL_CLAMP_TO_EDGE;       // border: not used by the game
         case 5: return GL_MIRRORED_REPEAT;     // mirror once: not used by the game
         default: return GL_REPEAT;
+    }
+}
+
+// Clears GL's error flags, so that a check after a call sees only that call's errors.
+void ClearGlErrors() {
+    for (int i = 0; i < 16 && glf::GetError() != GL_NO_ERROR; ++i) {
     }
 }
 
@@ -452,6 +461,7 @@ public:
     void OnTextureDestroyed(GlTexture* t);
     void OnSurfaceDestroyed(GlSurface* s);
     bool ReadTarget(bool backBuffer, std::vector<uint8_t>* rgba, uint32_t* w, uint32_t* h);
+    bool ReadWindow(std::vector<uint8_t>* rgba, uint32_t* w, uint32_t* h);
     uint32_t Presents() const { return presents_; }
     std::string Renderer() const { return renderer_; }
     void MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
@@ -580,7 +590,10 @@ void GlDevice::OnTextureDestroyed(GlTexture* t) {
         for (auto it = fbos_.begin(); it != fbos_.end();) {
             if (it->first.first == s) {
                 glf::DeleteFramebuffers(1, &it->second);
-                if (gl_.fbo == it->second) gl_.fbo = ~0u;
+                if (gl_.fbo == it->second) {
+                    gl_.fbo = ~0u;
+                    targetDirty_ = true;
+                }
                 it = fbos_.erase(it);
             } else {
                 ++it;
@@ -596,7 +609,10 @@ void GlDevice::OnSurfaceDestroyed(GlSurface* s) {
     for (auto it = fbos_.begin(); it != fbos_.end();) {
         if (it->first.second == s) {
             glf::DeleteFramebuffers(1, &it->second);
-            if (gl_.fbo == it->second) gl_.fbo = ~0u;
+            if (gl_.fbo == it->second) {
+                gl_.fbo = ~0u;
+                targetDirty_ = true;
+            }
             it = fbos_.erase(it);
         } else {
             ++it;
@@ -1208,7 +1224,7 @@ long GlDevice::Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) 
         glf::ClearDepth(std::clamp(z, 0.0f, 1.0f));
         bits |= GL_DEPTH_BUFFER_BIT;
         // Direct3D's Clear ignores ZWRITEENABLE; glClear honours the depth mask.
-        if (false) {
+        if (gl_.depthMask != 1) {
             glf::DepthMask(GL_TRUE);
             gl_.depthMask = 1;
             fixedDirty_ = true;
@@ -1293,6 +1309,7 @@ long GlDevice::Present() {
 // --- resources ---
 
 Texture* GlDevice::CreateTexture(const TextureData& d) {
+    ClearGlErrors();
     if (d.Width == 0 || d.Height == 0 || d.Levels == 0 || d.Levels > 16 || !d.Pixels) return nullptr;
     if (d.Width > 8192 || d.Height > 8192) return nullptr;
     for (uint32_t l = 0; l < d.Levels; ++l)
@@ -1318,6 +1335,7 @@ Texture* GlDevice::CreateTexture(const TextureData& d) {
 }
 
 Texture* GlDevice::CreateRenderTarget(uint32_t width, uint32_t height) {
+    ClearGlErrors();
     if (width == 0 || height == 0 || width > 8192 || height > 8192) return nullptr;
     auto* t = new GlTexture(this, width, height, 1, true, nextTextureId_++);
     glf::GenTextures(1, &t->tex);
@@ -1344,6 +1362,7 @@ Texture* GlDevice::CreateRenderTarget(uint32_t width, uint32_t height) {
 }
 
 Surface* GlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height) {
+    ClearGlErrors();
     if (width == 0 || height == 0 || width > 8192 || height > 8192) return nullptr;
     auto* s = new GlSurface(this, GlSurface::Depth, width, height);
     glf::GenRenderbuffers(1, &s->renderbuffer);
@@ -1359,6 +1378,7 @@ Surface* GlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height) {
 }
 
 bool GlDevice::ReadTarget(bool backBuffer, std::vector<uint8_t>* rgba, uint32_t* w, uint32_t* h) {
+    ClearGlErrors();
     GlSurface* s = backBuffer ? &backColor_ : target_;
     GLuint fbo = FramebufferFor(s, nullptr);
     if (!fbo) return false;
@@ -1372,6 +1392,28 @@ bool GlDevice::ReadTarget(bool backBuffer, std::vector<uint8_t>* rgba, uint32_t*
     glf::PixelStorei(GL_PACK_ALIGNMENT, 4);
     *w = s->w_;
     *h = s->h_;
+    return glf::GetError() == GL_NO_ERROR;
+}
+
+bool GlDevice::ReadWindow(std::vector<uint8_t>* rgba, uint32_t* w, uint32_t* h) {
+    ClearGlErrors();
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (dw <= 0 || dh <= 0) return false;
+    glf::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl_.fbo = 0;
+    targetDirty_ = true;
+    std::vector<uint8_t> raw(size_t(dw) * dh * 4);
+    glf::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    glf::ReadPixels(0, 0, dw, dh, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glf::PixelStorei(GL_PACK_ALIGNMENT, 4);
+    // The window's framebuffer is bottom row first.
+    rgba->resize(raw.size());
+    const size_t row = size_t(dw) * 4;
+    for (int y = 0; y < dh; ++y)
+        std::memcpy(rgba->data() + size_t(y) * row, raw.data() + size_t(dh - 1 - y) * row, row);
+    *w = uint32_t(dw);
+    *h = uint32_t(dh);
     return glf::GetError() == GL_NO_ERROR;
 }
 
@@ -1448,11 +1490,20 @@ std::unique_ptr<Device> CreateDevice(const DeviceParams& params, bool* usedFallb
         return nullptr;  // the destructor deletes the context
     }
     const std::string r = dev->Renderer();
-    if (usedFallback)
-        *usedFallback = r.find("llvmpipe") != std::string::npos ||
-                        r.find("softpipe") != std::string::npos ||
-                        r.find("Software") != std::string::npos ||
-                        r.find("swrast") != std::string::npos;
+    const bool software = r.find("llvmpipe") != std::string::npos ||
+                          r.find("softpipe") != std::string::npos ||
+                          r.find("Software") != std::string::npos ||
+                          r.find("swrast") != std::string::npos;
+    if (usedFallback) *usedFallback = software;
+#if defined(__GLIBC__)
+    // Mesa's software rasteriser allocates and frees large blocks at every state change
+    // between draws; with glibc's default trimming each of them comes back as fresh,
+    // zero-filled pages. Keeping the heap's top makes such frames about three times faster.
+    if (software) {
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_TOP_PAD, 1 << 20);
+    }
+#endif
     return dev;
 }
 
@@ -1465,6 +1516,13 @@ bool ReadPixels(gfx::Device* device, bool backBuffer, std::vector<uint8_t>* rgba
     GlDevice* d = AsGl(device);
     if (!d || !rgba || !width || !height) return false;
     return d->ReadTarget(backBuffer, rgba, width, height);
+}
+
+bool ReadWindowPixels(gfx::Device* device, std::vector<uint8_t>* rgba, uint32_t* width,
+                      uint32_t* height) {
+    GlDevice* d = AsGl(device);
+    if (!d || !rgba || !width || !height) return false;
+    return d->ReadWindow(rgba, width, height);
 }
 
 uint32_t ReadPixel(gfx::Device* device, bool backBuffer, uint32_t x, uint32_t y) {

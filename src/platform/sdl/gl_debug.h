@@ -22,6 +22,12 @@ namespace gldebug {
 bool ReadPixels(gfx::Device* device, bool backBuffer, std::vector<uint8_t>* rgba,
                 uint32_t* width, uint32_t* height);
 
+// Pixels of the window's own framebuffer as the last Present left them (top row first, RGBA),
+// at the window's drawable size. Where the window system keeps no copy after the swap the
+// contents are undefined.
+bool ReadWindowPixels(gfx::Device* device, std::vector<uint8_t>* rgba, uint32_t* width,
+                      uint32_t* height);
+
 // One pixel of the same (x, y from the top left); 0 when out of range. Packed 0xAARRGGBB.
 uint32_t ReadPixel(gfx::Device* device, bool backBuffer, uint32_t x, uint32_t y);
 

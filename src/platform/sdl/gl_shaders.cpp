@@ -123,7 +123,7 @@ std::string VertexSource(const Key& k) {
         // Row vectors: the row-major Direct3D array is GL's column-major transpose. Then
         // y flipped (targets stored top row first) and z' = 2z - w (depth 0..1 to -w..w).
         v += "  vec4 p = uWVP * vec4(aPos.xyz, 1.0);\n";
-        v += "  gl_Position = vec4(p.x, -p.y, p.z, p.w);\n";
+        v += "  gl_Position = vec4(p.x, -p.y, 2.0 * p.z - p.w, p.w);\n";
     }
     const bool needEye = !k.rhw && (k.lighting || k.fogMode != 0);
     if (needEye) v += "  vec3 pe = (uWV * vec4(aPos.xyz, 1.0)).xyz;\n";

@@ -247,6 +247,10 @@ bool CreateGameWindow(const std::string& title, WndProcFn proc, bool fullScreen)
     if (S().window) DestroyGameWindow();
     // The OpenGL context is made later by gfx::CreateDevice; the window only needs a
     // double-buffered GL visual (the device draws into its own framebuffer objects).
+    // Keep the GL library loaded for the whole run: SDL would unload it (and the driver)
+    // with the last GL window, and a device made on a later window would load it anew.
+    static bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLoaded;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
