@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/objects.h"
 #include "sys.h"
 #include "wave.h"
 
@@ -169,6 +170,18 @@ long InitSoundBuffer_PlaneLoops(snd::Buffer** engine, snd::Buffer3D** engine3D, 
         (*l.b)->Play(true);
     }
     return 1;
+}
+
+long InitSoundBuffer_CPlane(CPlane* pCPlane) {
+    const dx::Matrix& w = pCPlane->WorldMatrix;
+    return InitSoundBuffer_PlaneLoops(&pCPlane->pSE_Engine, &pCPlane->pSE3D_Engine, &pCPlane->pSE_Air,
+                                      &pCPlane->pSE3D_Air, dx::Vec3{w.m[3][0], w.m[3][1], w.m[3][2]},
+                                      dx::Vec3{w.m[2][0], w.m[2][1], w.m[2][2]});
+}
+
+void Release_SoundBuffer_CPlane(CPlane* pCPlane) {
+    SoundBuffer_Release(&pCPlane->pSE_Engine, &pCPlane->pSE3D_Engine);
+    SoundBuffer_Release(&pCPlane->pSE_Air, &pCPlane->pSE3D_Air);
 }
 
 void SoundPlay_Kursor(MainSystem* p) {

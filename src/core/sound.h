@@ -15,12 +15,14 @@ long InitDSound();
 long InitSoundBuffer_SE(MainSystem* pMainSystemST, nowarea* pareast);
 // The five bomb and five missile 3-D buffers. 1, or 0 at the first failure.
 long InitSoundBuffer_BombSE(nowarea* pareast);
-// A plane's engine and air loops, 1 or 0 at the first failure; the plane's holders and its
-// placement are passed in by the plane's creation.
+// A plane's engine and air loops, started looping 5 units behind it and far below the
+// ground until the flight model moves them; 1, or 0 at the first failure.
+long InitSoundBuffer_CPlane(CPlane* pCPlane);
 long InitSoundBuffer_PlaneLoops(snd::Buffer** pSE_Engine, snd::Buffer3D** pSE3D_Engine,
                                 snd::Buffer** pSE_Air, snd::Buffer3D** pSE3D_Air,
                                 const dx::Vec3& position, const dx::Vec3& front);
-long InitSoundBuffer_CPlane(CPlane* pCPlane);
+// Stops and releases a plane's two loops (with the plane).
+void Release_SoundBuffer_CPlane(CPlane* pCPlane);
 
 // One plain buffer from a file (its message on failure).
 void SoundBuffer_Init_SE_One(snd::Buffer** pDirectSoundBuffer, const char* FileName);

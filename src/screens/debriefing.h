@@ -9,3 +9,10 @@ struct DB_Status {
 };
 
 void Debriefing_Pos_Release(nowarea* pareast);
+
+// The mission's end: result, score, reward and money, and the replay taken over.
+void DebriefingStatus_Initialize(MainSystem* pMainSystemST, nowarea* pareast, DB_Status* pDB_StatusST);
+// One replay sample of a plane or a ground object, every 20th battle frame.
+void Debriefing_inPosOfPlane_ClassVer(CPlane* pCPlane);
+void Debriefing_inPosOfOnObject(OnObjectEachState* pNowOnObject);
+void Debriefing_Score_Release(DB_Status* pDB_StatusST);

@@ -394,3 +394,34 @@ TEST_F(GlTest, SaveBackBufferWritesAPng) {
 
 }  // namespace
 }  // namespace gltest
+
+namespace gltest {
+namespace {
+
+// The game may destroy its window before the device: nothing may touch the dead window.
+TEST(GlLifetime, WindowDestroyedBeforeTheDevice) {
+    if (!sys::CreateGameWindow("lifetime test", nullptr, false)) GTEST_SKIP() << "no window";
+    bool fallback = false;
+    std::unique_ptr<gfx::Device> d = gfx::CreateDevice(gfx::DeviceParams{}, &fallback);
+    if (!d) {
+        sys::DestroyGameWindow();
+        GTEST_SKIP() << "no OpenGL context can be made here";
+    }
+    std::vector<uint32_t> px(4, 0xFFFFFFFFu);
+    const uint32_t* levels[1] = {px.data()};
+    gfx::TextureData td;
+    td.Width = 2;
+    td.Height = 2;
+    td.Pixels = levels;
+    gfx::Texture* t = d->CreateTexture(td);
+    gfx::Surface* depth = d->CreateDepthStencilSurface(64, 64);
+    ASSERT_NE(t, nullptr);
+    sys::DestroyGameWindow();
+    EXPECT_EQ(d->Present(), gfx::OK);
+    t->Release();
+    d.reset();
+    depth->Release();  // outliving the device is allowed too
+}
+
+}  // namespace
+}  // namespace gltest

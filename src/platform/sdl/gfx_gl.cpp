@@ -1,5 +1,5 @@
 // The graphics device on OpenGL 2.1 (compatibility context from SDL), emulating the subset of
-// Direct3D 9's fixed-function pipeline the game uses; see shared/notes/gfx-d3d-vs-gl.md.
+// Direct3D 9-style fixed-function pipeline the game is written against.
 //
 // Conventions kept here:
 //  - every target (the 640×480 back buffer and the render-target textures) is an FBO drawn
@@ -334,7 +334,7 @@ GLuint LinkProgram(const std::string& vs, const std::string& fs, std::string* lo
 class GlDevice : public Device {
 public:
     GlDevice(SDL_Window* window, SDL_GLContext context)
-        : window_(window), context_(context),
+        : window_(window), windowGeneration_(sdlb::GameWindowGeneration()), context_(context),
           backColor_(this, GlSurface::BackColor, kBackW, kBackH),
           backDepth_(this, GlSurface::BackDepth, kBackW, kBackH) {}
     ~GlDevice() override;
@@ -464,7 +464,8 @@ public:
     bool ReadWindow(std::vector<uint8_t>* rgba, uint32_t* w, uint32_t* h);
     uint32_t Presents() const { return presents_; }
     std::string Renderer() const { return renderer_; }
-    void MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+    // The window is destroyed by sys::DestroyGameWindow, possibly before the device.
+    bool WindowAlive() const { return sdlb::GameWindowGeneration() == windowGeneration_; }
 
 private:
     void InvalidateGlCache();
@@ -480,6 +481,7 @@ private:
     void BindTextureUnit(int unit, GLuint tex);
 
     SDL_Window* window_;
+    uint64_t windowGeneration_;
     SDL_GLContext context_;
     std::string renderer_;
 
@@ -559,23 +561,25 @@ GlTexture::~GlTexture() {
 void GlTexture::Release() { delete this; }
 
 GlDevice::~GlDevice() {
-    MakeCurrent();
     for (GlTexture* t : textures_) {
         if (t->surface_) t->surface_->dev_ = nullptr;
         t->dev_ = nullptr;
     }
     for (GlSurface* s : depthSurfaces_) s->dev_ = nullptr;
-    for (auto& f : fbos_) glf::DeleteFramebuffers(1, &f.second);
-    for (auto& p : programs_)
-        if (p.second->id) glf::DeleteProgram(p.second->id);
-    if (blitProgram_) glf::DeleteProgram(blitProgram_);
-    if (white_) glf::DeleteTextures(1, &white_);
-    if (backColor_.colorTex) glf::DeleteTextures(1, &backColor_.colorTex);
-    if (backDepth_.renderbuffer) glf::DeleteRenderbuffers(1, &backDepth_.renderbuffer);
-    backDepth_.renderbuffer = 0;
     backColor_.dev_ = nullptr;
     backDepth_.dev_ = nullptr;
-    SDL_GL_MakeCurrent(window_, nullptr);
+    if (WindowAlive() && SDL_GL_MakeCurrent(window_, context_) == 0) {
+        for (auto& f : fbos_) glf::DeleteFramebuffers(1, &f.second);
+        for (auto& p : programs_)
+            if (p.second->id) glf::DeleteProgram(p.second->id);
+        if (blitProgram_) glf::DeleteProgram(blitProgram_);
+        if (white_) glf::DeleteTextures(1, &white_);
+        if (backColor_.colorTex) glf::DeleteTextures(1, &backColor_.colorTex);
+        if (backDepth_.renderbuffer) glf::DeleteRenderbuffers(1, &backDepth_.renderbuffer);
+        SDL_GL_MakeCurrent(window_, nullptr);
+    }
+    // Otherwise the objects go with the context.
+    backDepth_.renderbuffer = 0;
     SDL_GL_DeleteContext(context_);
 }
 
@@ -1259,6 +1263,7 @@ void GlDevice::Capture() {
 long GlDevice::Present() {
     ++presents_;
     if (!shotDir_.empty() && shotFrames_.count(presents_)) Capture();
+    if (!WindowAlive()) return OK;  // nothing to show it in
 
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -1396,6 +1401,7 @@ bool GlDevice::ReadTarget(bool backBuffer, std::vector<uint8_t>* rgba, uint32_t*
 }
 
 bool GlDevice::ReadWindow(std::vector<uint8_t>* rgba, uint32_t* w, uint32_t* h) {
+    if (!WindowAlive()) return false;
     ClearGlErrors();
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);

@@ -11,6 +11,9 @@ bool EnsureInit(uint32_t subsystems);
 // The game window made by sys::CreateGameWindow (null before, or after DestroyGameWindow).
 SDL_Window* GameWindow();
 bool GameWindowFullScreen();
+// Changes whenever a game window is created or destroyed, so that a device can tell whether
+// the window it was made on still exists.
+uint64_t GameWindowGeneration();
 
 // Where the 640×480 back buffer lands in the window's drawable: the largest rectangle of its
 // aspect, centred (in drawable pixels, y downwards from the top).

@@ -18,6 +18,7 @@ struct State {
     uint32_t initialised = 0;  // SDL subsystems started here
     SDL_Window* window = nullptr;
     bool fullScreen = false;
+    uint64_t generation = 0;
     sys::WndProcFn proc = nullptr;
     std::deque<sys::Msg> queue;
     bool destroySent = false;
@@ -168,6 +169,7 @@ bool EnsureInit(uint32_t subsystems) {
 
 SDL_Window* GameWindow() { return S().window; }
 bool GameWindowFullScreen() { return S().fullScreen; }
+uint64_t GameWindowGeneration() { return S().generation; }
 
 }  // namespace sdlb
 
@@ -272,6 +274,7 @@ bool CreateGameWindow(const std::string& title, WndProcFn proc, bool fullScreen)
         return false;
     }
     S().window = w;
+    ++S().generation;
     S().fullScreen = fullScreen;
     S().proc = proc;
     S().destroySent = false;
@@ -296,6 +299,7 @@ void DestroyGameWindow() {
     }
     SDL_DestroyWindow(S().window);
     S().window = nullptr;
+    ++S().generation;
 }
 
 void GetClientSize(int* width, int* height) {

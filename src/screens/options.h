@@ -1,0 +1,5 @@
+// Options panel (over the pause menu).
+#pragma once
+#include "core/records.h"
+
+void Option_Key(MainSystem* pMainSystemST, keyflag* pKeyFlagst);
