@@ -4,3 +4,4 @@
 
 void Release_MachineGunBullet_All(nowarea* pareast);
 void Release_SmokeExplosion_All(nowarea* pareast);
+void Release_Cloud_All(nowarea* pareast);

@@ -266,11 +266,13 @@ COnObject_NoMove* COnObjectNM_Initialize(MainSystem* pMainSystemST, nowarea* par
 CSceneObject* SceneObject_Plane_Initialize(MainSystem* pMainSystemST, int Kind, int ObjectType);
 
 // --- services of other areas that object creation and release call ---
-// The plane's engine and air loops (sound): started looping at creation; 1, or 0 on failure.
+// The plane's engine and air loops (sound, core/sound.cpp): started looping at creation; 1, or
+// 0 on failure.
 long InitSoundBuffer_CPlane(CPlane* pCPlane);
 // Stops and releases the plane's loops and clears the four handles.
 void Release_SoundBuffer_CPlane(CPlane* pCPlane);
-// The debriefing replay (positions sampled during the mission).
+// The debriefing replay (positions sampled during the mission; until the debriefing defines
+// them, battle/object_hooks.cpp stands in and records nothing).
 void Debriefing_inPosOfPlane_Initialize_ClassVer(CPlane* pCPlane);
 void Debriefing_inPosOfOnObject_Initialize(OnObjectEachState* pNowOnObject);
 void Debriefing_PlaneToDBPlane_ClassVer(nowarea* pareast, CPlane* pCPlane, int f_Manuscript);

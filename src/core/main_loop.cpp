@@ -103,6 +103,7 @@ int WinMain() {
     // 6–7: input words, device.
     keyflag_initialize(&KeyFlagst);
     if (InitD3d(a, s->pOnObjectST) != gfx::OK) {
+        for (OnObject& kind : s->pOnObjectST) OnObject_Release(&kind);
         ReleaseRunBuffers(p, a, s->ptwodimpicst, s->ptwodimpicstRHW);
         ReleaseD3d();
         sys::DestroyGameWindow();
@@ -124,6 +125,7 @@ int WinMain() {
     if (InitFVF(p, a, s->pDB_StatusST, s->ptwodimpicst, s->ptwodimpicstRHW) != 0) {
         std::fprintf(stderr, "start-up failed: a vertex or index buffer could not be made\n");
         FreeDx(p, a, s->ptwodimpicst, s->ptwodimpicstRHW);
+        for (OnObject& kind : s->pOnObjectST) OnObject_Release(&kind);
         ReleaseRunBuffers(p, a, s->ptwodimpicst, s->ptwodimpicstRHW);
         ReleaseD3d();
         sys::DestroyGameWindow();
@@ -203,6 +205,7 @@ int WinMain() {
     if (p->pJoystickDevice) input::JoystickUnacquire();
     Sound_BGM_StopAndRelease(&p->SoundBGMST);
     All_Release_NotSE(p, a, s->pDB_StatusST);
+    ScreenStates_Release(s);
     FreeDx(p, a, s->ptwodimpicst, s->ptwodimpicstRHW);
     Debriefing_Pos_Release(a);
     Release_STPlaneKindDiffSt(p);

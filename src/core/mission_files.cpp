@@ -672,7 +672,8 @@ void LoadFile_SceneSettingAndCamera(MainSystem* p, nowarea*) {
     }
     p->pSceneCameraNow = p->pSceneCameraList;
     if (!p->pSceneCameraList) {
-        std::printf("%s: no camera key; the mission has no scene\n", path.c_str());
+        if (v[0] || v[1] || v[2])
+            std::printf("%s: no camera key; the mission has no scene\n", path.c_str());
         return;
     }
     for (int i = 0; i < 3; ++i) {

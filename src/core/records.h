@@ -64,7 +64,7 @@ struct ST_DatePoint {
     double Money;
 };
 
-// Terrain-tile placement of a mission's way-point list head (the first node is pNext).
+// One way-point of a computer pilot's route (defined with the mission records).
 struct MovePattern_PosSpeed;
 
 // Head of a way-point list: only its pNext is a list link; the rest belongs to the reader.

@@ -1,22 +1,179 @@
-// Battle frame: not built yet; the frame is cleared to the horizon colour and presented, and
-// a mission lost by its script still turns to the game-over camera.
+// The battle frame: fog, light, camera, the 3-D passes in their order with the states they
+// need between them, the overlays, and the present.
 #include "render/battle_frame.h"
 
-void Render(gfx::Device* pDevice, MainSystem* p, nowarea* a, OnObject*, twodimpic*, twodimpicRHW*,
-            keyflag*) {
-    if (pDevice) {
-        pDevice->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER,
-                       dx::ColorValue(a->SkyHorizonColor[0], a->SkyHorizonColor[1], a->SkyHorizonColor[2], 1.0f),
-                       1.0f, 0);
-        if (pDevice->BeginScene() == gfx::OK) {
-            pDevice->EndScene();
-            pDevice->Present();
-        }
-    }
-    if (p->MainFlag < 1700 && a->PhaseNo == 30100) {
-        p->MainFlag = 1700;
-        a->PhaseNo = 30101;
-    }
+#include "battle/debris.h"
+#include "battle/objects.h"
+#include "render/effects_draw.h"
+#include "render/hud.h"
+#include "render/lights_draw.h"
+#include "render/objects_draw.h"
+#include "render/panels.h"
+#include "render/radar.h"
+#include "render/target_boxes.h"
+#include "render/terrain.h"
+#include "render/text_dialogs.h"
+#include "screens/options.h"
+
+namespace {
+
+void SetFilters0(gfx::Device* d, uint32_t f) {
+    d->SetSamplerState(0, gfx::SS::MipFilter, f);
+    d->SetSamplerState(0, gfx::SS::MinFilter, f);
+    d->SetSamplerState(0, gfx::SS::MagFilter, f);
 }
 
-void Movement_SkyColor(nowarea*, twodimpic*) {}
+void NormalBlend(gfx::Device* d) {
+    d->SetRenderState(gfx::RS::SrcBlend, gfx::BLEND_SRCALPHA);
+    d->SetRenderState(gfx::RS::DestBlend, gfx::BLEND_INVSRCALPHA);
+}
+
+// "Additive" in this game: source alpha onto destination alpha (which reads as 1 on the back
+// buffer).
+void AdditiveBlend(gfx::Device* d) {
+    d->SetRenderState(gfx::RS::SrcBlend, gfx::BLEND_SRCALPHA);
+    d->SetRenderState(gfx::RS::DestBlend, gfx::BLEND_DESTALPHA);
+}
+
+void ClearDepth(gfx::Device* d) { d->Clear(gfx::CLEAR_ZBUFFER, 0, 1.0f, 0); }
+
+void ClearAll(gfx::Device* d) {
+    d->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, BattleClearColor, 1.0f, 0);
+}
+
+// Light 0: the sun, coloured by the mean of the two sky colours.
+gfx::Light SunLight(const nowarea* a) {
+    gfx::Light l;
+    const float r = (a->SkyHorizonColor[0] + a->SkyZenithColor[0]) / 2.0f;
+    const float g = (a->SkyHorizonColor[1] + a->SkyZenithColor[1]) / 2.0f;
+    const float b = (a->SkyHorizonColor[2] + a->SkyZenithColor[2]) / 2.0f;
+    l.Diffuse = gfx::ColorValue{r, g, b, 0.0f};
+    l.Specular = l.Diffuse;
+    l.Ambient = gfx::ColorValue{0.0f, 0.0f, 0.0f, 0.0f};
+    l.Direction = a->LightDirection;
+    return l;
+}
+
+}  // namespace
+
+float BattleFogEnd(const MainSystem* p) {
+    // The viewed plane is always set while a battle is drawn; without one the fog is that of
+    // sea level.
+    const float height = p->pViewPlane ? p->pViewPlane->WorldMatrix.m[3][1] : 0.0f;
+    return height * 0.4f + 7300.0f;
+}
+
+void Render(gfx::Device* d, MainSystem* p, nowarea* a, OnObject* pOnObjectST, twodimpic* t,
+            twodimpicRHW* rhw, keyflag* k) {
+    a->f_MapViewNow = k->f_MapView;
+    ClearAll(d);
+
+    const float H[3] = {a->SkyHorizonColor[0], a->SkyHorizonColor[1], a->SkyHorizonColor[2]};
+    d->SetRenderState(gfx::RS::FogColor, dx::ColorValue(H[0], H[1], H[2], 1.0f));
+    d->SetRenderState(gfx::RS::FogStart, FtoDW(1.0f));
+    d->SetRenderState(gfx::RS::FogEnd, FtoDW(BattleFogEnd(p)));
+    d->SetRenderState(gfx::RS::FogVertexMode, gfx::FOG_LINEAR);
+    d->SetRenderState(gfx::RS::FogEnable, 1);
+    d->SetRenderState(gfx::RS::RangeFogEnable, 1);
+
+    // A scene that cannot begin skips the frame: nothing drawn or presented, no debris
+    // movement, no phase step.
+    if (d->BeginScene() != gfx::OK) return;
+
+    const dx::Matrix view = dx::MatrixLookAtLH(a->CameraEye, a->CameraTarget, a->CameraUp);
+    SetFilters0(d, gfx::TEXF_LINEAR);
+    d->SetRenderState(gfx::RS::Lighting, 0);
+    ClearAll(d);
+
+    // The sky, always the background.
+    d->SetRenderState(gfx::RS::CullMode, gfx::CULL_CCW);
+    render_sky(d, &view, a, t);
+    ClearDepth(d);
+
+    d->SetRenderState(gfx::RS::ZEnable, 1);
+    d->SetRenderState(gfx::RS::Ambient, 0xFF646464u);
+    d->SetRenderState(gfx::RS::SpecularEnable, 1);
+    d->SetLight(0, SunLight(a));
+    d->LightEnable(0, true);
+    d->SetRenderState(gfx::RS::Lighting, 1);
+    d->SetRenderState(gfx::RS::CullMode, gfx::CULL_CCW);
+    ClearDepth(d);
+
+    // The terrain, unlit (its colours were fixed when the tiles were filled).
+    d->SetRenderState(gfx::RS::Lighting, 0);
+    d->SetSamplerState(0, gfx::SS::AddressU, gfx::TADDRESS_CLAMP);
+    MapRelation_Render_Map(d, &view, p, a);
+    d->SetSamplerState(0, gfx::SS::AddressU, gfx::TADDRESS_WRAP);
+    d->SetRenderState(gfx::RS::Lighting, 1);
+    // The terrain never hides what comes after it: a plane behind a hill stays visible.
+    ClearDepth(d);
+
+    // Objects and the effects drawn with them, still fogged.
+    Render_PlaneShadow(d, &view, p, a);
+    Render_CPlane(d, p, a);
+    render_OnObject(d, &view, p, a, pOnObjectST, rhw, nullptr);
+    Render_MachineGunBullet(d, &view, p, a);
+    Render_CWeapon(d, p, a);
+    Render_BurnerAll(d, &view, p, a);
+    Render_PlaneLight_All(d, &view, p, a);
+    Render_PlaneCloud(d, &view, p, a);
+    Render_Blast(d, &view, a);
+
+    // Debris: unfogged, unlit, without depth writes, additive with the cloud texture.
+    d->SetRenderState(gfx::RS::FogEnable, 0);
+    d->SetRenderState(gfx::RS::Lighting, 0);
+    d->SetRenderState(gfx::RS::ZWriteEnable, 0);
+    AdditiveBlend(d);
+    d->SetFVF(gfx::FVF_VERTEX2);
+    d->SetTexture(0, a->BattleTexture[14]);
+    Movement_Fragment(p);
+    Render_Fragment(d, &view, p);
+    Movement_Fragment_Fire(p);
+    Render_Fragment_Fire(d, &view, p);
+    d->SetRenderState(gfx::RS::DestBlend, gfx::BLEND_INVSRCALPHA);
+    Movement_Fragment_Smoke(p);
+    Render_Fragment_Smoke(d, &view, p);
+
+    NormalBlend(d);
+    render_smoke_explosion(d, &view, p, a, t);
+    d->SetRenderState(gfx::RS::DestBlend, gfx::BLEND_DESTALPHA);
+    Render_MsslSmoke(d, &view, p, a);
+    Render_Cloud(d, &view, a);
+
+    // The overlays draw over everything.
+    d->SetRenderState(gfx::RS::ZWriteEnable, 1);
+    NormalBlend(d);
+    ClearDepth(d);
+
+    if (p->MainFlag < 1700) {
+        render_communication(d, p, a, rhw);
+        if (a->PhaseNo == 30100) {
+            p->MainFlag = 1700;  // the game-over camera
+            a->PhaseNo = 30101;
+        }
+        SetFilters0(d, gfx::TEXF_NONE);
+        if (a->PhaseNo < 30000 && a->CameraMode != 2) {
+            render_Hud_Main(d, &view, p, a);
+            Render_HudWeapon(d, p, a);
+            Render_ContainerAndName_Main(d, &view, p, a);
+            Render_BombFellPos(d, &view, p, a);
+            int num = 2;
+            movement_radar_target(p, a, rhw, k, &num);
+            render_rader(d, p, a, rhw, num - 1, k->f_MapView);
+            Render_Notice(d, p, a);
+        }
+    } else {
+        SetFilters0(d, gfx::TEXF_NONE);
+    }
+
+    Render_NoticeUI(d, p);
+    if (a->f_Pause) {
+        Render_Pause(d, a);
+        if (p->OptionOpen) Option_Render(d, p);
+    }
+    if (p->MainFlag == 1710) Render_Gameover(d, a);
+
+    d->SetRenderState(gfx::RS::CullMode, gfx::CULL_NONE);
+    d->EndScene();
+    d->Present();
+}

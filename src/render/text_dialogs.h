@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/records.h"
+#include "render/vertex_formats.h"
 
 void Dialog_Initialize(gfx::Device* device, MainSystem* pMainSystemST, nowarea* pareast);
 void Dialog_Release(gfx::Device* device, MainSystem* pMainSystemST, nowarea* pareast);
@@ -15,3 +16,8 @@ void GameTextUI_Render(nowarea* pareast, int Flag, const char* Msg1, const char*
                        const char* Msg3);
 // Shows notice n ("Mission Start", "Mission Failure", ...).
 void NoticeUI_TextSetting(MainSystem* pMainSystemST, int n);
+// The message window of the battle frame (radio messages), drawn once per drawn frame.
+void render_communication(gfx::Device* pDevice, MainSystem* pMainSystemST, nowarea* pareast,
+                          twodimpic* ptwodimpicstRHW);
+// Draws the notice while it runs and counts it down.
+void Render_NoticeUI(gfx::Device* pDevice, MainSystem* pMainSystemST);

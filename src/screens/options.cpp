@@ -11,3 +11,6 @@ void Option_Key(MainSystem* p, keyflag* k) {
         p->OptionOpen = 0;
     }
 }
+
+// Not built yet: the panel's drawing.
+void Option_Render(gfx::Device*, MainSystem*) {}

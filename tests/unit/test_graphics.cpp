@@ -176,6 +176,7 @@ TEST_F(Graphics, RenderTargetsOfTheOverlays) {
     EXPECT_EQ(a->CommDepthSurface->Height(), 128u);
     EXPECT_EQ(a->RadarRenderTarget->Width(), 256u);
     EXPECT_EQ(a->RadarRenderSurface, a->RadarRenderTarget->GetSurfaceLevel0());
+    for (OnObject& k : kinds) OnObject_Release(&k);
     ReleaseRunBuffers(p, a, sky, rhw);
     ReleaseD3d();
     pDevice = device.get();

@@ -63,6 +63,12 @@ class Context {
 void GenerateHudAtlas(Context& ctx);   // hud_atlas.cpp: picture/hud1.PNG
 void GenerateTextures(Context& ctx);   // textures.cpp: terrain and the start-up battle pictures
 void GenerateScreenPictures(Context& ctx);  // screen_pictures.cpp: the front-end screens' pictures
+void GenerateMeshes(Context& ctx);     // meshes.cpp: XFile/ meshes and their skins
+void GenerateMissions(Context& ctx);   // missions.cpp: DataFile/MissionNNN from data/missions
 void GenerateSounds(Context& ctx);     // sounds.cpp: se/, every effect and both music tracks
+
+// terrain.cpp: MapAlt.txt, MapTexNo.txt and MapTexSetNo.txt of one mission directory (relative
+// to the tree, e.g. "DataFile/Mission001") from terrain design `design` (terrain_design.h).
+void WriteMissionTerrain(Context& ctx, const std::string& missionDir, int design);
 
 }  // namespace assetgen

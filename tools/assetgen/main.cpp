@@ -140,6 +140,8 @@ const Generator kGenerators[] = {
     {"hud atlas", GenerateHudAtlas},
     {"textures", GenerateTextures},
     {"screens", GenerateScreenPictures},
+    {"meshes", GenerateMeshes},
+    {"missions", GenerateMissions},
     {"sounds", GenerateSounds},
 };
 

@@ -48,8 +48,11 @@ TextStyle Gothic(float px, Align align = Align::kCenter, Rgba color = kWhite) {
 // ---------------------------------------------------------------------------------------------
 // Terrain atlases: 4 x 4 cells of 128 x 128 texels; a tile samples its cell inset by one texel.
 //
-//   cells 0..3    ground of the kind, four variants, opaque (base layer or single texture)
-//   cells 4..7    the ground with an alpha mask, for the upper layer of a blended tile:
+//   cells 0..3    ground of the kind, four variants of the same brightness (they differ only
+//                 in their noise, so neighbouring tiles of different variants show no step),
+//                 opaque (base layer or single texture)
+//   cells 4..7    the ground with an alpha mask (opaque in the sea's atlas, which is never an
+//                 upper layer), for the upper layer of a blended tile:
 //                 4 edge (upper half covered), 5 outer corner (upper left), 6 inner corner
 //                 (all but the lower right), 7 diagonal (upper left half)
 //   cells 8..11   scattered patches with alpha, sparse to dense (8..10), 11 a band across
@@ -73,7 +76,7 @@ Rgba SeaColor(float x, float y, int variant, uint32_t seed) {
     case 15: deep = RGBA(10, 36, 80); mid = RGBA(18, 56, 110); break;      // deep water
     default: break;
   }
-  Rgba c = Mix(deep, mid, n + (variant % 4) * 0.05f);
+  Rgba c = Mix(deep, mid, n);
   float crest = SmoothStep(0.68f, 0.76f, w);
   if (variant == 14) crest = SmoothStep(0.55f, 0.65f, w);  // whitecaps
   return Mix(c, RGBA(190, 215, 235), crest * (variant == 14 ? 0.75f : 0.18f));
@@ -105,7 +108,7 @@ Rgba GreenColor(float x, float y, int variant, uint32_t seed) {
       break;
     }
     case 15: c = Mix(c, RGBA(140, 170, 80), 0.4f); break;  // meadow
-    default: c = Scale(c, 0.94f + 0.04f * (variant % 4)); break;
+    default: break;
   }
   return c;
 }
@@ -128,7 +131,7 @@ Rgba SandColor(float x, float y, int variant, uint32_t seed) {
       if (p > 0.7f) c = Scale(c, 0.75f);
       break;
     }
-    default: c = Scale(c, 0.95f + 0.03f * (variant % 4)); break;
+    default: break;
   }
   return c;
 }
@@ -181,7 +184,7 @@ Rgba RockColor(float x, float y, int variant, uint32_t seed) {
       break;
     }
     case 15: c = Mix(c, RGBA(120, 96, 70), 0.45f); break;  // scree
-    default: c = Scale(c, 0.92f + 0.05f * (variant % 4)); break;
+    default: break;
   }
   return c;
 }
@@ -226,7 +229,10 @@ void DrawTerrain(Context& ctx, const char* path, Terrain kind) {
           default: col = RockColor(fx, fy, variant, cseed); break;
         }
         col.a = 255;
-        if (cell >= 4 && cell <= 11) col.a = Byte(255 * OverlayAlpha(cell, fx, fy, seed));
+        // The sea is the lowest ground, never laid over another, and the only atlas with a
+        // mip chain: kept opaque everywhere so that its smaller levels do not bleed the masks
+        // of cells 4..11 into the cells the sea tiles use.
+        if (kind != kSea && cell >= 4 && cell <= 11) col.a = Byte(255 * OverlayAlpha(cell, fx, fy, seed));
         c.Put(ox + x, oy + y, col);
       }
   }

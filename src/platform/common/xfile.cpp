@@ -411,6 +411,7 @@ private:
 
         // Faces.
         const uint32_t nf = v.Count("face count");
+        v.Need(size_t(nf) * 4, "faces");  // each face holds at least a size and three indices
         std::vector<uint32_t> faceStart(nf), faceSize(nf);
         std::vector<uint32_t> corners;
         for (uint32_t f = 0; f < nf; ++f) {
@@ -663,6 +664,7 @@ Mesh* LoadMeshFromXMemory(const void* data, size_t size, const std::string& name
         auto top = tp.ParseFile();
         Builder b(top);
         for (const auto& n : top) b.Walk(*n, MatrixIdentity());
+        if (b.attributes.empty()) throw ParseError(0, "the file holds no mesh with faces");
         if (b.materials.size() > 0xFFFFFFu || b.vertices.size() > 0xFFFFFFFu)
             throw ParseError(0, "the mesh is too large");
         const uint32_t subsets = static_cast<uint32_t>(b.materials.size());

@@ -1,6 +1,7 @@
 // Headless sys backend: a fake millisecond clock that moves only when the game sleeps, a
 // message queue fed by a key script at chosen frames, and message boxes kept for tests.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
@@ -15,6 +16,17 @@ namespace {
 
 constexpr uint32_t kStartTime = 0x00100000u;  // fixed, so runs repeat exactly
 
+// The fake clock: the music thread reads it while the main thread sleeps.
+struct FakeClock {
+    std::atomic<uint32_t> ms;
+    FakeClock(uint32_t t) : ms(t) {}
+    FakeClock(const FakeClock& o) : ms(o.ms.load()) {}
+    FakeClock& operator=(const FakeClock& o) { ms = o.ms.load(); return *this; }
+    FakeClock& operator=(uint32_t t) { ms = t; return *this; }
+    FakeClock& operator+=(uint32_t d) { ms += d; return *this; }
+    operator uint32_t() const { return ms.load(); }
+};
+
 struct ScriptEvent {
     uint32_t frame;
     enum { Key, Axis, Button } kind;
@@ -23,7 +35,7 @@ struct ScriptEvent {
 };
 
 struct State {
-    uint32_t now = kStartTime;
+    FakeClock now = kStartTime;
     std::deque<sys::Msg> queue;
     std::vector<ScriptEvent> script;
     size_t scriptPos = 0;

@@ -1,0 +1,17 @@
+// Drawing of the battle's effects: machine-gun bullets, explosions, blasts, missile smoke and
+// clouds.
+#pragma once
+#include "core/records.h"
+#include "dx.h"
+#include "gfx.h"
+#include "render/vertex_formats.h"
+
+void Render_MachineGunBullet(gfx::Device* pDevice, const dx::Matrix* matView, MainSystem* pMainSystemST,
+                             nowarea* pareast);
+void Render_Blast(gfx::Device* pDevice, const dx::Matrix* matView, nowarea* pareast);
+// The twodimpic argument is not used.
+void render_smoke_explosion(gfx::Device* pDevice, const dx::Matrix* matView, MainSystem* pMainSystemST,
+                            nowarea* pareast, twodimpic* ptwodimpicst);
+void Render_MsslSmoke(gfx::Device* pDevice, const dx::Matrix* matView, MainSystem* pMainSystemST,
+                      nowarea* pareast);
+void Render_Cloud(gfx::Device* pDevice, const dx::Matrix* matView, nowarea* pareast);
