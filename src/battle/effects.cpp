@@ -5,3 +5,14 @@
 void Release_MachineGunBullet_All(nowarea*) {}
 void Release_SmokeExplosion_All(nowarea*) {}
 void Release_Cloud_All(nowarea*) {}
+
+// Not built yet: there are no bullets to move.
+void movement_MachineGunBullet(MainSystem*, nowarea*) {}
+// Not built yet: there are no clouds to move.
+void movement_Cloud(MainSystem*, nowarea*) {}
+// Not built yet: there are no explosions to move.
+void movement_explosion(nowarea*) {}
+// Not built yet: there are no blasts to move.
+void movement_Blast(nowarea*) {}
+// Not built yet: no cloud is made (and no random number drawn).
+void CloudSettings(MainSystem*, nowarea*) {}

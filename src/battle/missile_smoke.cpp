@@ -4,3 +4,5 @@
 
 void Release_CMsslSmoke_All(MainSystem*) {}
 void Release_CMsslSmokeParent_All(MainSystem*) {}
+// Not built yet: there are no trails to move.
+void Movement_CMsslSmoke_All(gfx::Device*, MainSystem*, nowarea*) {}

@@ -6,3 +6,5 @@
 void Release_CMsslSmoke_All(MainSystem* pMainSystemST);
 // Frees every trail with its puffs; the list head becomes none.
 void Release_CMsslSmokeParent_All(MainSystem* pMainSystemST);
+// One step of every trail.
+void Movement_CMsslSmoke_All(gfx::Device* pDevice, MainSystem* pMainSystemST, nowarea* pareast);

@@ -119,6 +119,19 @@ public:
     // Places the plane from scratch: axes from LookAt, the given position (device untouched).
     void SetPositionAndPosture(dx::Vec3 FrontVec, dx::Vec3 UpVec, dx::Vec3 Position);
 
+    // Flight (battle/flight.cpp). One frame of a human-flown plane from its input, placement
+    // committed; one frame of the flight model (the caller resets WorkMatrix before and
+    // multiplies and commits after); ground contact, sink, height and play-area warning of a
+    // human-flown plane.
+    void KeyFlagOperateVecMove(gfx::Device* pDevice, MainSystem* pMainSystemST, nowarea* pareast,
+                               const KeyFlagOperateAll* pKeyFlagOperateAll);
+    void VecMove(gfx::Device* pDevice, MainSystem* pMainSystemST, nowarea* pareast,
+                 float airplaneaileronright, float airplaneaileronleft);
+    void TouchGround(gfx::Device* pDevice, MainSystem* pMainSystemST, nowarea* pareast);
+    // One frame of a computer-flown plane (battle/pilots.cpp); 1 when the plane was destroyed
+    // and released in it (the caller must not touch it again), else 0.
+    int MoveCPU(gfx::Device* pDevice, MainSystem* pMainSystemST, nowarea* pareast);
+
     STPlaneKindDiffSt* pKind = nullptr;
     STWeaponKindDiffSt* pWeaponKind[WEAPON_SET_COUNT] = {nullptr, nullptr};
     CWeapon* WeaponSlot[WEAPON_SET_COUNT][WEAPON_POS_COUNT] = {};

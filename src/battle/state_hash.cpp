@@ -1,5 +1,7 @@
 #include "battle/state_hash.h"
 
+#include "battle/objects.h"
+#include "core/mission_records.h"
 #include "core/random.h"
 
 namespace {
@@ -15,7 +17,61 @@ struct Hasher {
             h *= 1099511628211ull;
         }
     }
+    void Add(const dx::Vec3& v) {
+        Add(v.x);
+        Add(v.y);
+        Add(v.z);
+    }
+    void Add(const dx::Matrix& m) {
+        for (const auto& row : m.m)
+            for (float f : row) Add(f);
+    }
 };
+
+void AddPlane(Hasher& h, const CPlane* c) {
+    h.Add(c->ID);
+    h.Add(c->WorldMatrix);
+    h.Add(c->Velocity);
+    h.Add(c->Speed);
+    h.Add(c->Throttle);
+    h.Add(c->EngineOutput);
+    h.Add(c->AileronLeft);
+    h.Add(c->AileronRight);
+    h.Add(c->Elevator);
+    h.Add(c->Rudder);
+    h.Add(c->Damage);
+    h.Add(c->WeaponSetNo);
+    h.Add(c->Weapon1_Number);
+    h.Add(c->Weapon2_Number);
+    h.Add(c->Weapon1_Stock);
+    h.Add(c->Weapon2_Stock);
+    h.Add(c->Machinegun_Number);
+    h.Add(c->MovePattern);
+    for (const Plane_MissileSeekerST& s : c->MissileSeeker) {
+        h.Add(s.SeekerKind);
+        h.Add(s.LockState);
+    }
+}
+
+void AddWeapon(Hasher& h, const CWeapon* w) {
+    h.Add(w->WorldMatrix);
+    h.Add(w->WeaponState);
+    h.Add(w->PositionNo);
+    h.Add(w->WeaponSpeed);
+    h.Add(w->TargetType);
+    h.Add(w->ExpireFrame);
+}
+
+void AddGroundObject(Hasher& h, const OnObjectEachState* o) {
+    h.Add(o->OnObjectKind);
+    h.Add(o->Pos.x);
+    h.Add(o->Pos.y);
+    h.Add(o->Pos.z);
+    for (float f : o->WorldAngle) h.Add(f);
+    for (float f : o->LocalAngle) h.Add(f);
+    h.Add(o->Damage);
+    h.Add(o->NextFireFrame);
+}
 
 }  // namespace
 
@@ -25,5 +81,15 @@ uint64_t Simulation_StateHash(const MainSystem* p, const nowarea* a) {
     h.Add(a->PhaseNo);
     h.Add(p->BattleFrame);
     h.Add(Random_State());
+    // Each list with its length, so that a missing or extra object changes the hash.
+    uint32_t n = 0;
+    for (const CPlane* c = p->pPlaneList; c; c = c->pNext, ++n) AddPlane(h, c);
+    h.Add(n);
+    n = 0;
+    for (const CWeapon* w = p->pWeaponList; w; w = w->pNext, ++n) AddWeapon(h, w);
+    h.Add(n);
+    n = 0;
+    for (const OnObjectEachState* o = a->pOnObjectList; o; o = o->pNext, ++n) AddGroundObject(h, o);
+    h.Add(n);
     return h.h;
 }

@@ -15,7 +15,11 @@ class Buffer3D;
 // Chat log, login screen and message window records (network screens).
 struct ChatMessage {};
 // Network play record.
-struct NetWork_Tirvane {};
+struct NetWork_Tirvane {
+    // Seed of the battle's random numbers: the clock modulo 1000 in single play, the lockstep
+    // frame number in network play.
+    uint32_t LockstepFrame;
+};
 // Centre-notice dialog; its last two ints are the shown static and the counter.
 struct ST_NoticeUI {
     int NoticeStaticId;

@@ -3,6 +3,7 @@
 // flight-input frame and the small shared records. Both big records are created zero-filled
 // once by the main function and live until it returns.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "core/embedded_records.h"
@@ -41,21 +42,29 @@ constexpr int NONE_777 = -777;
 
 // One frame of one pilot's flight input: 24 bytes, the payload of the network key-data
 // message. Filled from keyboard and joystick; the two leading bytes and the padding are zero.
+// Its wire bytes are written and read field by field (core/joystick.h).
 #pragma pack(push, 1)
 struct KeyFlagOperateAll {
     uint8_t Reserved[2];   // always 0
     uint8_t Pad0[2];       // always 0 (alignment of the floats on the wire)
-    float Pitch;
-    float Roll;
-    float Rudder;
-    float Throttle;
-    uint8_t Target;
-    uint8_t WeaponSet;
-    uint8_t Fire;
+    float PitchInput;      // -100..100 (keys give exactly ±100)
+    float RollInput;       // keys give exactly ±1000
+    float RudderInput;     // -1, 0 or +1
+    float ThrottleInput;   // -1, 0 or +1
+    uint8_t TargetCommand;     // 1: switch target this frame
+    uint8_t WeaponSetCommand;  // 1: toggle the weapon set this frame
+    uint8_t FireCommand;       // 1: fire this frame
     uint8_t Pad1;          // always 0
 };
 #pragma pack(pop)
 static_assert(sizeof(KeyFlagOperateAll) == 24, "flight input frame is 24 bytes");
+static_assert(offsetof(KeyFlagOperateAll, PitchInput) == 4 && offsetof(KeyFlagOperateAll, RollInput) == 8 &&
+                  offsetof(KeyFlagOperateAll, RudderInput) == 12 &&
+                  offsetof(KeyFlagOperateAll, ThrottleInput) == 16 &&
+                  offsetof(KeyFlagOperateAll, TargetCommand) == 20 &&
+                  offsetof(KeyFlagOperateAll, WeaponSetCommand) == 21 &&
+                  offsetof(KeyFlagOperateAll, FireCommand) == 22,
+              "flight input frame offsets as on the wire");
 
 // Save-slot header shown by the main menu; money -777.0 marks a slot without a file.
 struct ST_DatePoint {

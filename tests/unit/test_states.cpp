@@ -293,7 +293,7 @@ TEST_F(States, AScriptLossCirclesTheWreckThenTheGameOverMenuRetriesTheSameMissio
     // 1.6666666 a frame from 0 first exceeds 500 on the 301st frame.
     EXPECT_EQ(Of(MainFlag_GameoverCamera)[0].frames, 301u);
     EXPECT_GT(distanceAtMenu, 500.0f);
-    EXPECT_EQ(failurePlays, 0u) << "a loss by the script has no failure sound";
+    EXPECT_EQ(failurePlays, 1u) << "the camera gives a loss by the script its failure sound once";
     EXPECT_EQ(missionAtRetry, 1) << "retry keeps MissionNo";
     EXPECT_EQ(Of(MainFlag_Retry).size(), 1u);
 }

@@ -9,6 +9,23 @@
 
 namespace assetgen {
 
+// Text styles of the pictures: a bold Latin face, and the Japanese face slightly emboldened.
+inline TextStyle Bold(float px, Align align = Align::kCenter, Rgba color = kWhite) {
+  TextStyle st;
+  st.face = Face::kSansBold;
+  st.px = px;
+  st.align = align;
+  st.color = color;
+  return st;
+}
+
+inline TextStyle Gothic(float px, Align align = Align::kCenter, Rgba color = kWhite) {
+  TextStyle st = Bold(px, align, color);
+  st.face = Face::kGothic;
+  st.embolden = 0.5f;
+  return st;
+}
+
 constexpr int kPlaneKindCount = 12;
 
 // Name of plane kind 0..11 as the captions and name plates show it.

@@ -18,24 +18,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-TextStyle Bold(float px, Align align = Align::kCenter, Rgba color = kWhite) {
-  TextStyle st;
-  st.face = Face::kSansBold;
-  st.px = px;
-  st.align = align;
-  st.color = color;
-  return st;
-}
-
-TextStyle Gothic(float px, Align align = Align::kCenter, Rgba color = kWhite) {
-  TextStyle st;
-  st.face = Face::kGothic;
-  st.px = px;
-  st.align = align;
-  st.color = color;
-  st.embolden = 0.5f;
-  return st;
-}
 
 constexpr Rgba kPanelFill = RGBA(200, 200, 200, 70);
 constexpr Rgba kSoft = RGBA(255, 255, 255, 150);

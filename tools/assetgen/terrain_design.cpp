@@ -80,8 +80,8 @@ struct Design {
 };
 
 Design MakeDesign(int design) {
-  if (design != 0) design = design == 999 ? 1 : (design - 1) % 3 + 1;
-  if (design < 0) design = 1;
+  if (design < 0 || design == 999) design = 1;
+  if (design != 0) design = (design - 1) % 3 + 1;
   Design d;
   switch (design) {
     case 0:

@@ -8,7 +8,8 @@
 //   2  a mainland coast across the south with a bay, a harbour city on the bay, hills inland
 //      and two islands off the coast
 //   3  an archipelago of hilly islands, a town on the largest
-// Any other number gives one of designs 1 to 3 ((design − 1) mod 3 + 1; 999 gives 1).
+// Any other number gives one of designs 1 to 3 ((design − 1) mod 3 + 1; 999 and negative
+// numbers give 1).
 //
 // Texture numbers follow the atlas of the five map textures (0 sea, 1 green, 2 sand, 3 city,
 // 4 rock): a tile of one ground uses an opaque cell (0..3, 12..15); where two grounds meet the

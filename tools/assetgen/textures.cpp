@@ -26,24 +26,6 @@ float SmoothStep(float a, float b, float x) {
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); }
 Rgba Scale(Rgba c, float k) { return Rgba{Byte(c.r * k), Byte(c.g * k), Byte(c.b * k), c.a}; }
 
-TextStyle Bold(float px, Align align = Align::kCenter, Rgba color = kWhite) {
-  TextStyle st;
-  st.face = Face::kSansBold;
-  st.px = px;
-  st.align = align;
-  st.color = color;
-  return st;
-}
-
-TextStyle Gothic(float px, Align align = Align::kCenter, Rgba color = kWhite) {
-  TextStyle st;
-  st.face = Face::kGothic;
-  st.px = px;
-  st.align = align;
-  st.color = color;
-  st.embolden = 0.5f;
-  return st;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Terrain atlases: 4 x 4 cells of 128 x 128 texels; a tile samples its cell inset by one texel.

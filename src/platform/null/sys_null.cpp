@@ -224,6 +224,10 @@ bool LoadScript(const std::string& text, std::string* error) {
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& x, const ScriptEvent& y) { return x.frame < y.frame; });
+    // A script that drives the pad has it plugged in from the start, so that the game's
+    // start-up finds it.
+    for (const ScriptEvent& e : events)
+        if (e.kind != ScriptEvent::Key) nullsys::SetJoystickPresent(true);
     S().script = std::move(events);
     S().scriptPos = 0;
     return true;
