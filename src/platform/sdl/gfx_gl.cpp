@@ -1,5 +1,5 @@
-// The graphics device on OpenGL 2.1 (compatibility context from SDL), emulating the subset of
-// Direct3D 9-style fixed-function pipeline the game is written against.
+// The graphics device on OpenGL 2.1 (compatibility context from SDL), emulating the
+// fixed-function pipeline the game is written against.
 //
 // Conventions kept here:
 //  - every target (the 640×480 back buffer and the render-target textures) is an FBO drawn
