@@ -15,7 +15,7 @@
 #include "render/terrain.h"
 
 // Our generator's terrain designs.
-#include "../tools/assetgen/terrain_design.cpp"
+#include "terrain_design.h"
 
 namespace benchworld {
 

@@ -15,7 +15,7 @@
 #include "render/terrain.h"
 
 // Our generator's designs, for the terrain files the frame's mission reads.
-#include "../../tools/assetgen/terrain_design.cpp"
+#include "terrain_design.h"
 
 namespace {
 
@@ -70,6 +70,7 @@ protected:
         a->CameraTarget = dx::Vec3{80000, 300, 43000};
         a->CameraUp = dx::Vec3{0, 1, 0};
         p->MainFlag = 1000;
+        a->CameraMode = 2;  // fly-by: no head-up display over the picture looked at
     }
 
     MainSystem* p = nullptr;

@@ -22,7 +22,7 @@
 
 // The asset generator's terrain designs, compiled into the tests so that what it writes can be
 // read back by the game's own readers.
-#include "../../tools/assetgen/terrain_design.cpp"
+#include "terrain_design.h"
 
 namespace {
 
