@@ -1,6 +1,8 @@
 // Debris particles.
 #include "battle/debris.h"
 
+// Not built yet: no fragment is made (and no random number drawn).
+void Initialize_Fragment(MainSystem*, dx::Vec3, dx::Vec3, float) {}
 // Not built yet: the fragments' flight.
 void Movement_Fragment(MainSystem*) {}
 // Not built yet: the burning fragments' flight.

@@ -5,6 +5,9 @@
 #include "dx.h"
 #include "gfx.h"
 
+// One fragment at Pos with velocity Vec (per frame) and a random spread of up to Val per
+// second on each axis.
+void Initialize_Fragment(MainSystem* pMainSystemST, dx::Vec3 Pos, dx::Vec3 Vec, float Val);
 void Movement_Fragment(MainSystem* pMainSystemST);
 void Movement_Fragment_Fire(MainSystem* pMainSystemST);
 void Movement_Fragment_Smoke(MainSystem* pMainSystemST);

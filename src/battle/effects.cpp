@@ -14,5 +14,9 @@ void movement_Cloud(MainSystem*, nowarea*) {}
 void movement_explosion(nowarea*) {}
 // Not built yet: there are no blasts to move.
 void movement_Blast(nowarea*) {}
+// Not built yet: no explosion is made (and no random number drawn).
+void explosionsettings(nowarea*, dx::Vec3, float) {}
+// Not built yet: no blast is made (and no random number drawn).
+void BlastSettings(nowarea*, dx::Vec3, float) {}
 // Not built yet: no cloud is made (and no random number drawn).
 void CloudSettings(MainSystem*, nowarea*) {}

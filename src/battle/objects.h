@@ -131,6 +131,8 @@ public:
     // One frame of a computer-flown plane (battle/pilots.cpp); 1 when the plane was destroyed
     // and released in it (the caller must not touch it again), else 0.
     int MoveCPU(gfx::Device* pDevice, MainSystem* pMainSystemST, nowarea* pareast);
+    // The title demo's pilot: way-points and the terrain look-ahead only (battle/pilots.cpp).
+    void MoveCPU_PointOnly(gfx::Device* pDevice, MainSystem* pMainSystemST, nowarea* pareast);
 
     STPlaneKindDiffSt* pKind = nullptr;
     STWeaponKindDiffSt* pWeaponKind[WEAPON_SET_COUNT] = {nullptr, nullptr};
@@ -194,6 +196,18 @@ public:
 
 class CWeapon : public CObject {
 public:
+    // Flight of one weapon (battle/weapons.cpp): one frame; placement on its pylon; missile
+    // speed-up; guidance toward a plane or a ground object; a bomb's attitude and gravity;
+    // ground impact; a bomb's blast damage.
+    void Proc(gfx::Device* pDevice, MainSystem* pMainSystemST, nowarea* pareast);
+    void Stick(gfx::Device* pDevice, CPlane* pCPlane_Launch, int PositionNo);
+    void Acceleration();
+    void Follow_Plane(nowarea* pareast);
+    void Follow_OnObject(nowarea* pareast);
+    void Fell(nowarea* pareast);
+    void toGround(MainSystem* pMainSystemST, nowarea* pareast);
+    void BombHitJadge(MainSystem* pMainSystemST, nowarea* pareast);
+
     STWeaponKindDiffSt* pKind = nullptr;
     int WeaponState = WeaponState_Pylon;
     int PositionNo = 0;

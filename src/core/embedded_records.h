@@ -20,13 +20,8 @@ struct NetWork_Tirvane {
     // frame number in network play.
     uint32_t LockstepFrame;
 };
-// Centre-notice dialog; its last two ints are the shown static and the counter.
-struct ST_NoticeUI {
-    int NoticeStaticId;
-    int NoticeCounter;
-};
-// In-battle text dialog.
-struct GameTextUI {};
+// Centre-notice and in-battle text dialogs (ST_NoticeUI, GameTextUI).
+#include "render/dialog_records.h"
 // Shop screen record.
 struct ST_Shop {
     CPlane* ShopPlaneList;  // the shop's display planes (head of their list)

@@ -78,7 +78,8 @@ TEST_F(BattleFrame, PassesInTheirOrderWithTheirStates) {
     Frame(&d);
 
     const std::vector<std::string> want = {"ClearAll", "Begin",  "ClearAll", "DrawIndexed", "ClearZ", "ClearZ",
-                                           "Draw*",    "ClearZ", "ClearZ",   "End",         "Present"};
+                                           "Draw*",    "ClearZ", "ClearZ",   "Draw*",       "End",
+                                           "Present"};  // the last draws: the head-up display
     ASSERT_EQ(d.Sequence(), want);
     const std::vector<spy::Event>& e = d.events;
     for (const spy::Event& ev : e)

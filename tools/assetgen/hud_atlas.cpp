@@ -230,9 +230,12 @@ constexpr char kTime[] = "TIME LIMIT";
 // --- pitch ladder strip, x 760..1000, rows 41..962 ---
 
 // The HUD shows a 201-row window of this strip centred on the current pitch and turns it with
-// the roll. If the strip ever has to be drawn the other way up, set this: the picture is then
-// turned by half a turn about the horizon's centre (row 501.5 stays the horizon).
-constexpr bool kPitchLadderTurned = false;
+// the roll; in level upright flight that window stands turned by half a turn on the screen
+// (its upper-left texel at the lower right). So the picture is stored turned by half a turn
+// about the horizon's centre (row 501.5 stays the horizon): on the screen the climb rungs then
+// stand above the horizon and the numbers read upright. DrawLadderPicture draws the ladder as
+// it is seen.
+constexpr bool kPitchLadderTurned = true;
 
 void DrawLadderPicture(Canvas& c) {
   // c spans x 0..240 and absolute atlas rows 0..1002.
