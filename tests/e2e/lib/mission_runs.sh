@@ -1,0 +1,38 @@
+# Shared by the mission runs of the headless runner: the walk from start-up to the battle, one
+# run, and the check of its outcome. Sourced with $headless, $data and fail() defined.
+
+battle_by=1200  # the frame by which the walk has reached the battle
+
+walk() {
+  # Decide every 30 frames until the battle (title, main menu, mission card, briefing,
+  # plane selection).
+  for f in $(seq 150 30 1110); do echo "$f RETURN down"; echo "$((f + 2)) RETURN up"; done
+}
+
+run() {  # run KEYS FRAMES OUT
+  "$headless" --data "$data" --frames "$2" --every 10 --keys "$1" >"$3" 2>"$3.err"
+  local rc=$?
+  [ $rc -eq 0 ] || fail "$(basename "$1" .txt) run exited $rc after $(tail -1 "$3" | cut -d' ' -f1) ($(tail -3 "$3.err" | tr '\n' ' '))"
+}
+
+field() { sed -n "s/.*$1=\([-0-9]*\).*/\1/p"; }
+
+# Checks one run: reached the battle, then the first frame with PhaseNo >= 30000 lies in
+# [lo, hi]. A plane lost (MainFlag 1700 game-over camera) or no end is reported.
+outcome() {  # outcome OUT NAME LO HI
+  local out=$1 name=$2 lo=$3 hi=$4
+  grep -q 'MainFlag=1000 ' "$out" || fail "$name: the walk never reached the battle ($(tail -1 "$out"))"
+  local end phase frame
+  end=$(awk '{ split($4, p, "="); if (p[2] + 0 >= 30000) { print; exit } }' "$out")
+  if [ -z "$end" ]; then
+    local down
+    down=$(grep -m1 'MainFlag=17[0-9][0-9] ' "$out")
+    [ -n "$down" ] && fail "$name: the player's plane was lost before the mission ended: $down"
+    fail "$name: no end condition met by the last frame ($(tail -1 "$out"))"
+  fi
+  phase=$(echo "$end" | field PhaseNo)
+  frame=$(echo "$end" | field frame)
+  { [ "$phase" -ge "$lo" ] && [ "$phase" -le "$hi" ]; } \
+    || fail "$name: the mission ended with PhaseNo $phase at frame $frame, expected $lo..$hi"
+  echo "$name: PhaseNo $phase at frame $frame"
+}
