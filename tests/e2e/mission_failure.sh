@@ -13,9 +13,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 source "$tests/e2e/lib/mission_runs.sh"
 
 # Letting them through: in the battle only short pulls on the stick (the down arrow) that keep
-# the plane off the ground; the attackers reach the coast, or the ten-minute limit (36000
-# frames) comes, at the latest.
-idle_frames=$((battle_by + 36000 + 600))
+# the plane off the ground, until the lead attacker reaches the coast (about 9,900 frames into
+# the battle; the ten-minute limit would come at 36,000).
+idle_frames=$((battle_by + 12000))
 {
   walk
   for f in $(seq 720 4 "$idle_frames"); do echo "$f DOWN down"; echo "$((f + 2)) DOWN up"; done

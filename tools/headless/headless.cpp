@@ -1,8 +1,9 @@
 // Runs the real main loop on the headless backend: a fake clock that advances only when the
 // game sleeps, a recording graphics device, silent sound and a key script.
-//   tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K]
+//   tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot]
 // Prints "frame=F MainFlag=M GameMode=G PhaseNo=P hash=H" every K frames (when asked) and
-// once at the end, then exits 0.
+// once at the end, then exits 0. --autopilot lets a test pilot fly the player's plane in the
+// battle through key presses (autopilot.h); AUTOPILOT_TRACE=1 prints what it sees.
 #include <unistd.h>
 
 #include <clocale>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "autopilot.h"
 #include "battle/state_hash.h"
 #include "core/main_loop.h"
 #include "files.h"
@@ -21,7 +23,7 @@
 namespace {
 
 void Usage() {
-    std::fprintf(stderr, "usage: tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K]\n");
+    std::fprintf(stderr, "usage: tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot]\n");
 }
 
 bool ParseCount(const char* s, unsigned long* out) {
@@ -47,10 +49,13 @@ int main(int argc, char** argv) {
     std::string data = ".";
     std::string keys;
     unsigned long frames = 600, every = 0;
+    bool pilot = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--data" && hasValue) {
+        if (arg == "--autopilot") {
+            pilot = true;
+        } else if (arg == "--data" && hasValue) {
             data = argv[++i];
         } else if (arg == "--keys" && hasValue) {
             keys = argv[++i];
@@ -81,8 +86,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool ended = false;
+    const char* traceEnv = std::getenv("AUTOPILOT_TRACE");
+    const bool trace = traceEnv && traceEnv[0] == '1';
     nullsys::SetFrameHook([&](uint32_t frame) {
         if (ended) return;
+        if (pilot) autopilot::Step(frame, trace);
         if (every != 0 && frame % every == 0 && frame != frames) PrintLine(frame);
         if (frame >= frames) {
             PrintLine(frame);
