@@ -140,6 +140,13 @@ void PrintCannotOpen(const std::string& path) {
     std::printf("ファイルが開けませんでした: %s\n", path.c_str());
 }
 
+bool MissionFile::OpenMission(int MissionNo, const char* name) {
+    const std::string path = MissionFilePath(MissionNo, name);
+    if (Open(path)) return true;
+    PrintCannotOpen(path);
+    return false;
+}
+
 // --- shared pieces ---
 
 namespace {
@@ -456,12 +463,9 @@ void OnObjectSettings(nowarea* a, OnObject* pOnObjectST, int MissionNo, int) {
 // --- heights ---
 
 void LoadFile_MapData_Second(MainSystem* p) {
-    const std::string path = MissionFilePath(p->MissionNo, "MapAlt.txt");
     MissionFile f;
-    if (!f.Open(path)) {
-        PrintCannotOpen(path);
-        return;
-    }
+    if (!f.OpenMission(p->MissionNo, "MapAlt.txt")) return;
+    const std::string& path = f.Path();
     int read = 0;
     for (int z = 0; z < 321; ++z)
         for (int x = 0; x < 321; ++x) {
@@ -484,12 +488,9 @@ void LoadFile_MapData_Second(MainSystem* p) {
 // --- end conditions ---
 
 void LoadFile_EndJadge(nowarea* a, int MissionNo) {
-    const std::string path = MissionFilePath(MissionNo, "EndJadge.txt");
     MissionFile f;
-    if (!f.Open(path)) {
-        PrintCannotOpen(path);
-        return;
-    }
+    if (!f.OpenMission(MissionNo, "EndJadge.txt")) return;
+    const std::string& path = f.Path();
     for (int i = 0; i < 6; ++i) {
         if (f.AtEnd()) {
             std::printf("%s: %d of 6 end conditions; the others keep their defaults\n",
@@ -513,12 +514,8 @@ void LoadFile_EndJadge(nowarea* a, int MissionNo) {
 // --- radio messages ---
 
 void LoadFile_BattleMsg(nowarea* a, int MissionNo) {
-    const std::string path = MissionFilePath(MissionNo, "BCMsg001.txt");
     MissionFile f;
-    if (!f.Open(path)) {
-        PrintCannotOpen(path);
-        return;
-    }
+    if (!f.OpenMission(MissionNo, "BCMsg001.txt")) return;
     for (int record = 1; !f.AtEnd(); ++record) {
         const int line = f.Line();
         ST_BattleCommunicationMsg m{};
@@ -541,12 +538,8 @@ void LoadFile_BattleMsg(nowarea* a, int MissionNo) {
 // --- briefing ---
 
 void LoadFile_BriefingText(nowarea* a, int MissionNo) {
-    const std::string path = MissionFilePath(MissionNo, "BriefingText.txt");
     MissionFile f;
-    if (!f.Open(path)) {
-        PrintCannotOpen(path);
-        return;
-    }
+    if (!f.OpenMission(MissionNo, "BriefingText.txt")) return;
     for (int record = 1; !f.AtEnd(); ++record) {
         const int line = f.Line();
         ST_Briefing_Text t{};
@@ -601,12 +594,8 @@ void LoadFile_PlaneList_Briefing(nowarea* a, int MissionNo) {
 // --- scenes ---
 
 void LoadFile_SceneObject(MainSystem* p, nowarea*) {
-    const std::string path = MissionFilePath(p->MissionNo, "Scene_Object.txt");
     MissionFile f;
-    if (!f.Open(path)) {
-        PrintCannotOpen(path);
-        return;
-    }
+    if (!f.OpenMission(p->MissionNo, "Scene_Object.txt")) return;
     for (int block = 1; !f.AtEnd(); ++block) {
         int line = f.Line();
         int type, kind;

@@ -24,6 +24,9 @@ class MissionFile {
 public:
     // Reads the whole file (through files::Resolve); false when it cannot be opened.
     bool Open(const std::string& path);
+    // Opens "DataFile/Mission%.3d/<name>"; when it cannot be opened, prints
+    // "ファイルが開けませんでした" with its name and returns false.
+    bool OpenMission(int MissionNo, const char* name);
     const std::string& Path() const { return path_; }
 
     // True when only white space is left (skips it).

@@ -76,12 +76,9 @@ int SafeMapTexSetNo(int value, int record, int x, int z, BadValues* bad) {
 }
 
 void LoadMapTexNo(MainSystem* p) {
-    const std::string path = MissionFilePath(p->MissionNo, "MapTexNo.txt");
     MissionFile f;
-    if (!f.Open(path)) {
-        PrintCannotOpen(path);
-        return;
-    }
+    if (!f.OpenMission(p->MissionNo, "MapTexNo.txt")) return;
+    const std::string& path = f.Path();
     BadValues bad(path);
     for (int z = 0; z < kTiles; ++z)
         for (int x = 0; x < kTiles; ++x) {
@@ -103,12 +100,9 @@ void LoadMapTexNo(MainSystem* p) {
 }
 
 void LoadMapTexSetNo(MainSystem* p) {
-    const std::string path = MissionFilePath(p->MissionNo, "MapTexSetNo.txt");
     MissionFile f;
-    if (!f.Open(path)) {
-        PrintCannotOpen(path);
-        return;
-    }
+    if (!f.OpenMission(p->MissionNo, "MapTexSetNo.txt")) return;
+    const std::string& path = f.Path();
     BadValues bad(path);
     for (int z = 0; z < kTiles; ++z)
         for (int x = 0; x < kTiles; ++x) {
