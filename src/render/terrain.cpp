@@ -75,51 +75,46 @@ int SafeMapTexSetNo(int value, int record, int x, int z, BadValues* bad) {
     return two ? 10000 + 100 * d.Second + d.First : d.First;
 }
 
-void LoadMapTexNo(MainSystem* p) {
+// Reads one record per tile, rows of z, x fastest. A short file keeps the old values of the
+// tiles it does not reach; a bad record stops the reading there.
+template <class ReadTile>
+void ReadTileFile(MainSystem* p, const char* name, ReadTile readTile) {
     MissionFile f;
-    if (!f.OpenMission(p->MissionNo, "MapTexNo.txt")) return;
-    const std::string& path = f.Path();
-    BadValues bad(path);
+    if (!f.OpenMission(p->MissionNo, name)) return;
+    BadValues bad(f.Path());
     for (int z = 0; z < kTiles; ++z)
         for (int x = 0; x < kTiles; ++x) {
             const int record = z * kTiles + x + 1;
             if (f.AtEnd()) {
-                std::printf("%s: %d of %d tiles; the others keep their old values\n", path.c_str(),
-                            record - 1, kTileRecords);
+                std::printf("%s: %d of %d tiles; the others keep their old values\n",
+                            f.Path().c_str(), record - 1, kTileRecords);
                 return;
             }
             const int line = f.Line();
-            int a = 0, b = 0;
-            if (!f.Int(&a, "atlas cell of set 0") || !f.Int(&b, "atlas cell of set 1")) {
+            if (!readTile(f, record, x, z, &bad)) {
                 f.ReportBadRecord(record, line, "tile");
                 return;
             }
-            p->MapTexNo[x][z] = SafeMapTexNo(a, record, x, z, &bad);
-            p->MapTexNo2[x][z] = SafeMapTexNo(b, record, x, z, &bad);
         }
 }
 
+void LoadMapTexNo(MainSystem* p) {
+    ReadTileFile(p, "MapTexNo.txt", [p](MissionFile& f, int record, int x, int z, BadValues* bad) {
+        int a = 0, b = 0;
+        if (!f.Int(&a, "atlas cell of set 0") || !f.Int(&b, "atlas cell of set 1")) return false;
+        p->MapTexNo[x][z] = SafeMapTexNo(a, record, x, z, bad);
+        p->MapTexNo2[x][z] = SafeMapTexNo(b, record, x, z, bad);
+        return true;
+    });
+}
+
 void LoadMapTexSetNo(MainSystem* p) {
-    MissionFile f;
-    if (!f.OpenMission(p->MissionNo, "MapTexSetNo.txt")) return;
-    const std::string& path = f.Path();
-    BadValues bad(path);
-    for (int z = 0; z < kTiles; ++z)
-        for (int x = 0; x < kTiles; ++x) {
-            const int record = z * kTiles + x + 1;
-            if (f.AtEnd()) {
-                std::printf("%s: %d of %d tiles; the others keep their old values\n", path.c_str(),
-                            record - 1, kTileRecords);
-                return;
-            }
-            const int line = f.Line();
-            int s = 0;
-            if (!f.Int(&s, "texture set")) {
-                f.ReportBadRecord(record, line, "tile");
-                return;
-            }
-            p->MapTexSetNo[x][z] = SafeMapTexSetNo(s, record, x, z, &bad);
-        }
+    ReadTileFile(p, "MapTexSetNo.txt", [p](MissionFile& f, int record, int x, int z, BadValues* bad) {
+        int s = 0;
+        if (!f.Int(&s, "texture set")) return false;
+        p->MapTexSetNo[x][z] = SafeMapTexSetNo(s, record, x, z, bad);
+        return true;
+    });
 }
 
 inline dx::Vec3 GridPoint(const MainSystem* p, int i, int j) {
