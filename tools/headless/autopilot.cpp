@@ -21,8 +21,9 @@ struct Pilot {
     bool held[kKeyCount] = {};
     uint32_t lastTarget = 0;  // frame of the last selection press
     uint32_t lastFire = 0;    // frame of the last fire press
-    const CPlane* lastFiredAt = nullptr;
     uint32_t battleFrames = 0;
+    bool extending = false;  // flying away from a target too close to turn onto
+    dx::Vec3 extendDir;
 };
 
 Pilot& P() {
@@ -57,7 +58,9 @@ const CPlane* ChooseTarget(const MainSystem* p, const nowarea* a, const CPlane* 
     for (const CPlane* q = p->pPlaneList; q; q = q->pNext) {
         if (q == me || !Alive(q) || !TeamIsHostile(a, me->Belong, q->Belong)) continue;
         float d = dx::Vec3Length(Row(q->WorldMatrix, 3) - pos);
-        if (q->TargetKind != 21) d += 1.0e6f;  // escorts only when no attacker is left
+        // The escorts are faster than the player's plane: chasing them is hopeless, and the
+        // pilot breaks away from their missiles instead.
+        if (q->TargetKind != 21) d += 1.0e6f;
         if (!best || d < bestScore) {
             best = q;
             bestScore = d;
@@ -86,73 +89,111 @@ void Step(uint32_t frame, bool trace) {
     const dx::Vec3 pos = Row(me->WorldMatrix, 3);
     const CPlane* target = ChooseTarget(p, a, me);
 
-    // Where to go: at the target (a little ahead of it), or straight on when there is none.
-    dx::Vec3 to = F;
+    // Where to go: round the target's flank to a point behind it, then straight at it (a
+    // missile from behind runs a slow bomber down; head-on it overshoots). Straight on when
+    // there is nothing left to fight. The aim point never lies low.
+    dx::Vec3 aim = pos + F * 1000.0f;
     float dist = 0.0f;
     if (target) {
         const dx::Vec3 tp = Row(target->WorldMatrix, 3);
+        const dx::Vec3 tf = Row(target->WorldMatrix, 2), tr = Row(target->WorldMatrix, 0);
         dist = dx::Vec3Length(tp - pos);
-        const float lead = Clamp(dist / 12.0f, 0.0f, 90.0f);
-        to = tp + target->Velocity * lead - pos;
+        const dx::Vec3 rel = pos - tp;
+        const float along = dx::Vec3Dot(rel, tf);
+        const bool behind = target->TargetKind != 21 || along < -600.0f || (along < 0.0f && dist < 2500.0f);
+        if (behind) {
+            aim = tp;
+        } else {
+            const float side = dx::Vec3Dot(rel, tr) >= 0.0f ? 1.0f : -1.0f;
+            aim = tp - tf * 2000.0f + tr * (side * 2500.0f);
+            aim.y = tp.y + 150.0f;
+        }
     }
-    const float horiz = dx::Sqrt(to.x * to.x + to.z * to.z);
-    float climb = dx::Atan2(to.y, horiz) * dx::RadToDeg;  // wanted path angle
-    climb = Clamp(climb, -15.0f, 20.0f);
+    // Too close to bring the nose round: fly straight away and come back from further out.
+    if (target) {
+        const float offTarget =
+            dx::Acos(Clamp(dx::Vec3Dot(dx::Vec3Normalize(Row(target->WorldMatrix, 3) - pos), F), -1.0f, 1.0f)) *
+            dx::RadToDeg;
+        if (!s.extending && dist < 1300.0f && offTarget > 50.0f) {
+            s.extending = true;
+            s.extendDir = dx::Vec3Normalize(dx::Vec3{F.x, 0.0f, F.z});
+        } else if (s.extending && dist > 3800.0f) {
+            s.extending = false;
+        }
+        if (s.extending) {
+            aim = pos + s.extendDir * 3000.0f;
+            aim.y = Row(target->WorldMatrix, 3).y;
+        }
+    } else {
+        s.extending = false;
+    }
+    if (aim.y < 1500.0f) aim.y = 1500.0f;
     const float y = pos.y;
-    if (y < 900.0f) climb = Clamp(climb, 5.0f + (900.0f - y) * 0.02f, 25.0f);
-    if (y > 5000.0f) climb = Clamp(climb, -15.0f, 0.0f);
+    if (y > 6000.0f && aim.y > y) aim.y = y - 500.0f;
 
-    // Attitude of the plane.
-    const float fh = dx::Sqrt(F.x * F.x + F.z * F.z);
-    const float pitch = dx::Atan2(F.y, fh) * dx::RadToDeg;
-    const float heading = dx::Atan2(F.x, F.z) * dx::RadToDeg;
+    // Attitude of the plane, and where the aim point lies around its nose.
     const float bankRight = -dx::Atan2(R.y, U.y) * dx::RadToDeg;  // right wing down positive
-    float wantHeading = dx::Atan2(to.x, to.z) * dx::RadToDeg;
-    float he = wantHeading - heading;
-    while (he > 180.0f) he -= 360.0f;
-    while (he < -180.0f) he += 360.0f;
+    const float pitch = dx::Atan2(F.y, dx::Sqrt(F.x * F.x + F.z * F.z)) * dx::RadToDeg;
+    const dx::Vec3 d = dx::Vec3Normalize(aim - pos);
+    const float dr = dx::Vec3Dot(d, R), du = dx::Vec3Dot(d, U), df = dx::Vec3Dot(d, F);
+    const float off = dx::Acos(Clamp(df, -1.0f, 1.0f)) * dx::RadToDeg;
+    const float clock = dx::Atan2(dr, du) * dx::RadToDeg;  // 0: overhead, 90: off the right wing
 
-    // Bank into the turn, level the wings when the target is ahead.
-    const float wantBank = Clamp(he * 1.5f, -60.0f, 60.0f);
+    // The ailerons are a double integrator (a held key speeds the roll up): the roll rate that
+    // still stops on the wanted angle, and the key that brings the rate there.
     const float roolpar = me->pKind->Roolpar, pitchpar = me->pKind->Pitchpar;
     const float rollRate = (me->AileronRight - me->AileronLeft) * (0.5f * roolpar + 0.5f) * 1.4f * 4.1666665f;
-    const float wantRate = Clamp((wantBank - bankRight) * 0.08f, -2.0f, 2.0f);
-    if (rollRate < wantRate - 0.05f) want[kRight] = true;
-    else if (rollRate > wantRate + 0.05f) want[kLeft] = true;
+    const float rollAccel = 0.0054166666f * 2.0f * (0.5f * roolpar + 0.5f) * 1.4f * 4.1666665f;
+    auto rollBy = [&](float err) {  // err: degrees to roll right
+        const float mag = dx::Sqrt(2.0f * rollAccel * (err < 0.0f ? -err : err)) * 0.7f;
+        const float rate = Clamp(err < 0.0f ? -mag : mag, -2.5f, 2.5f);
+        if (rollRate < rate - 0.04f) want[kRight] = true;
+        else if (rollRate > rate + 0.04f) want[kLeft] = true;
+    };
+    const float band = 1.5f * pitchpar;
+    auto elevatorTo = [&](float e) {
+        e = Clamp(e, -100.0f * pitchpar, 100.0f * pitchpar);
+        if (me->Elevator < e - band) want[kDown] = true;
+        else if (me->Elevator > e + band) want[kUp] = true;
+    };
 
-    // Pitch: the nose-up rate that brings the path to the wanted angle, corrected for the
-    // bank (a banked plane's pull turns it more than it lifts the nose).
-    const float cb = dx::Cos(bankRight * dx::DegToRad);
-    const float wantWorldRate = Clamp((climb - pitch) * 0.05f, -0.6f, 0.6f);
-    const float liftShare = me->Speed * 60.0f >= 360.0f ? 0.16666667f
-                                                         : 10.0f * (me->Speed * 60.0f - 119.9f) / 240.0f / 60.0f;
-    float bodyRate = (wantWorldRate + 0.16666667f) / (cb > 0.3f ? cb : 0.3f) - liftShare;
-    bodyRate = Clamp(bodyRate, -1.0f, 1.1f);
-    const float wantElevator = bodyRate / (pitchpar * 40.0f * 0.017453292f / 60.0f);
-    const float band = 3.4f * pitchpar;
-    if (me->Elevator < wantElevator - band * 0.5f) want[kDown] = true;
-    else if (me->Elevator > wantElevator + band * 1.5f) want[kUp] = true;
-
-    // Far off the nose: put the target over the canopy and pull (altitude permitting).
-    const dx::Vec3 d = dx::Vec3Normalize(to);
-    const float dr = dx::Vec3Dot(d, R), du = dx::Vec3Dot(d, U), df = dx::Vec3Dot(d, F);
-    const float off = dx::Acos(df) * dx::RadToDeg;
-    if (target && off > 12.0f && y > 1100.0f && y < 6000.0f) {
-        const float rollErr = dx::Atan2(dr, du) * dx::RadToDeg;
-        const float rate = Clamp(rollErr * 0.08f, -2.3f, 2.3f);
-        want[kRight] = want[kLeft] = false;
-        if (rollRate < rate - 0.05f) want[kRight] = true;
-        else if (rollRate > rate + 0.05f) want[kLeft] = true;
-        if (rollErr > -60.0f && rollErr < 60.0f && bankRight > -100.0f && bankRight < 100.0f) {
-            const float pull = Clamp(dx::Atan2(du, df) * dx::RadToDeg * 3.0f, 0.0f, 100.0f * pitchpar);
-            want[kUp] = want[kDown] = false;
-            if (me->Elevator < pull - band * 0.5f) want[kDown] = true;
+    // The nearest guided missile coming at this plane.
+    const CWeapon* threat = nullptr;
+    float threatDist = 0.0f;
+    for (const CWeapon* w = p->pWeaponList; w; w = w->pNext) {
+        if (w->WeaponState == WeaponState_Pylon || w->pCPlane_Target != me || !w->Guided) continue;
+        const float l = dx::Vec3Length(Row(w->WorldMatrix, 3) - pos);
+        if (!threat || l < threatDist) {
+            threat = w;
+            threatDist = l;
         }
     }
 
-    // Rudder for the last few degrees.
-    if (he > 0.7f && he < 10.0f) want[kRudderRight] = true;
-    else if (he < -0.7f && he > -10.0f) want[kRudderLeft] = true;
+    if (y < 800.0f && pitch < 15.0f) {
+        // Too low: wings level and climb.
+        rollBy(-bankRight);
+        elevatorTo(bankRight > -45.0f && bankRight < 45.0f ? 70.0f : 0.0f);
+    } else if (threat && threatDist < 1100.0f) {
+        // Break: the missile on a wing tip and a full pull across its path (it turns no
+        // faster than the plane and is going faster, so it overshoots).
+        const dx::Vec3 m = dx::Vec3Normalize(Row(threat->WorldMatrix, 3) - pos);
+        const float mclock = dx::Atan2(dx::Vec3Dot(m, R), dx::Vec3Dot(m, U)) * dx::RadToDeg;
+        float err = mclock > 0.0f ? mclock - 90.0f : mclock + 90.0f;
+        if (y < 1500.0f) err = -bankRight;  // low: no rolling over into the ground
+        rollBy(err);
+        elevatorTo(100.0f);
+    } else if (off > 4.0f) {
+        // Put the aim point over the canopy and pull toward it.
+        rollBy(clock);
+        const bool aligned = clock > -40.0f && clock < 40.0f;
+        elevatorTo(aligned ? Clamp(off * 4.0f, 10.0f, 80.0f) : 0.0f);
+    } else {
+        // Nearly there: the wings toward level while the nose tracks with elevator and rudder.
+        rollBy(Clamp(dr * 600.0f, -20.0f, 20.0f) - bankRight);
+        elevatorTo(du * 1500.0f);
+        if (dr > 0.003f) want[kRudderRight] = true;
+        else if (dr < -0.003f) want[kRudderLeft] = true;
+    }
 
     // Select the target when none (or another plane) is held; fire when a seeker holds a lock.
     const Plane_MissileSeekerST& s0 = me->MissileSeeker[0];
@@ -167,10 +208,11 @@ void Step(uint32_t frame, bool trace) {
     for (const Plane_MissileSeekerST& k : me->MissileSeeker)
         if (k.LockState == LockState_Locked && k.SeekerKind == Target_Plane && Alive(k.pLockCPlane)) locked = true;
     const uint32_t wait = 12u;
-    if (locked && frame >= s.lastFire + wait && !s.held[kFire]) {
+    const dx::Vec3 toHeld = heldAlive ? dx::Vec3Normalize(Row(held->WorldMatrix, 3) - pos) : F;
+    const bool onNose = dx::Vec3Dot(toHeld, F) > 0.996f;  // within about 5 degrees
+    if (locked && onNose && frame >= s.lastFire + wait && !s.held[kFire]) {
         want[kFire] = true;
         s.lastFire = frame;
-        s.lastFiredAt = held;
     }
     Set(want);
 
@@ -179,11 +221,13 @@ void Step(uint32_t frame, bool trace) {
         if (q != me && Alive(q) && TeamIsHostile(a, me->Belong, q->Belong)) ++hostiles;
     if (trace && s.battleFrames % 60 == 1) {
         std::fprintf(stderr,
-                     "autopilot frame=%u pos=%.0f,%.0f,%.0f speed=%.2f thr=%.0f pitch=%.1f bank=%.1f he=%.1f "
-                     "climb=%.1f elev=%.1f dist=%.0f lock=%d held=%d w1=%d w2=%d set=%d dmg=%.0f hostiles=%d mw=%d lw=%d\n",
-                     frame, pos.x, pos.y, pos.z, me->Speed, me->Throttle, pitch, bankRight, he, climb,
+                     "autopilot frame=%u pos=%.0f,%.0f,%.0f speed=%.2f thr=%.0f pitch=%.1f bank=%.1f off=%.1f "
+                     "clock=%.1f elev=%.1f dist=%.0f lock=%d held=%d w1=%d w2=%d set=%d dmg=%.0f hostiles=%d mw=%d lw=%d ext=%d tpos=%.0f,%.0f,%.0f tspeed=%.2f\n",
+                     frame, pos.x, pos.y, pos.z, me->Speed, me->Throttle, pitch, bankRight, off, clock,
                      me->Elevator, dist, s0.LockState, held ? held->ID : 0, me->Weapon1_Number,
-                     me->Weapon2_Number, me->WeaponSetNo, me->Damage, hostiles, me->MissileWarning, me->LockedWarning);
+                     me->Weapon2_Number, me->WeaponSetNo, me->Damage, hostiles, me->MissileWarning, me->LockedWarning, s.extending,
+                     target ? target->WorldMatrix.m[3][0] : 0.0f, target ? target->WorldMatrix.m[3][1] : 0.0f,
+                     target ? target->WorldMatrix.m[3][2] : 0.0f, target ? target->Speed : 0.0f);
     }
 }
 

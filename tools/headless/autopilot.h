@@ -1,7 +1,9 @@
 // A closed-loop test pilot for the headless runner: once a battle runs it reads the player's
-// plane and the hostile planes, and queues key presses, as a player at the keyboard would, to
-// fly at the nearest attacker, select it and fire when a seeker holds a lock. It never writes
-// game state; everything it does arrives through the key messages.
+// plane, the hostile planes and the missiles, and queues key presses, as a player at the
+// keyboard would: it breaks away from missiles coming at it, comes round behind the nearest
+// of the mission's targets, selects it and fires when a seeker holds a lock with the target
+// on the nose. It never writes game state; everything it does arrives through the key
+// messages.
 #pragma once
 #include <cstdint>
 

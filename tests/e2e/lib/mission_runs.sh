@@ -9,10 +9,12 @@ walk() {
   for f in $(seq 150 30 1110); do echo "$f RETURN down"; echo "$((f + 2)) RETURN up"; done
 }
 
-run() {  # run KEYS FRAMES OUT
-  "$headless" --data "$data" --frames "$2" --every 10 --keys "$1" >"$3" 2>"$3.err"
+run() {  # run KEYS FRAMES OUT [RUNNER OPTIONS...]
+  local keys=$1 frames=$2 out=$3
+  shift 3
+  "$headless" --data "$data" --frames "$frames" --every 10 --keys "$keys" "$@" >"$out" 2>"$out.err"
   local rc=$?
-  [ $rc -eq 0 ] || fail "$(basename "$1" .txt) run exited $rc after $(tail -1 "$3" | cut -d' ' -f1) ($(tail -3 "$3.err" | tr '\n' ' '))"
+  [ $rc -eq 0 ] || fail "$(basename "$keys" .txt) run exited $rc after $(tail -1 "$out" | cut -d' ' -f1) ($(tail -3 "$out.err" | tr '\n' ' '))"
 }
 
 field() { sed -n "s/.*$1=\([-0-9]*\).*/\1/p"; }
