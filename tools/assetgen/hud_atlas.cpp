@@ -229,24 +229,27 @@ constexpr char kTime[] = "TIME LIMIT";
 
 // --- pitch ladder strip, x 760..1000, rows 41..962 ---
 
-// The HUD shows a 201-row window of this strip centred on the current pitch and turns it with
-// the roll; in level upright flight that window stands turned by half a turn on the screen
-// (its upper-left texel at the lower right). So the picture is stored turned by half a turn
-// about the horizon's centre (row 501.5 stays the horizon): on the screen the climb rungs then
-// stand above the horizon and the numbers read upright. DrawLadderPicture draws the ladder as
-// it is seen.
-constexpr bool kPitchLadderTurned = true;
-
-void DrawLadderPicture(Canvas& c) {
-  // c spans x 0..240 and absolute atlas rows 0..1002.
+// The HUD shows a 201-row window of this strip whose middle row is 501.5 - 4 x pitch, and in
+// level upright flight that window stands turned by half a turn on the screen (its upper-left
+// texel at the lower right). Rung theta lies at row 501.5 - 4 theta, so the rung of the
+// plane's own pitch always stands on the screen centre, and the numbers are stored turned by
+// half a turn in place, so that on the screen they read upright. Turned, the scale runs down
+// the screen: in level flight the climb rungs (solid) stand below the horizon and the dive
+// rungs (dashed) above it, and a climb brings its rung up to the centre.
+void DrawPitchLadder(Canvas& c, int w, int h) {
+  (void)w;
+  (void)h;
+  // c's cell starts at atlas row 41; PitchLadderRow gives absolute rows.
+  auto row = [](int theta) { return PitchLadderRow(static_cast<float>(theta)) - 41.0f; };
   const float cx = 120;
   for (int theta = -90; theta <= 90; theta += 5) {
-    float y = PitchLadderRow(static_cast<float>(theta));
+    const float y = row(theta);
     if (theta == 0) {
+      // The horizon, its end ticks pointing down the screen (up the strip).
       c.Line(6, y, 100, y, 2, kWhite);
       c.Line(140, y, 234, y, 2, kWhite);
-      c.Line(6.5f, y, 6.5f, y + 6, 2, kWhite);
-      c.Line(233.5f, y, 233.5f, y + 6, 2, kWhite);
+      c.Line(6.5f, y, 6.5f, y - 6, 2, kWhite);
+      c.Line(233.5f, y, 233.5f, y - 6, 2, kWhite);
       continue;
     }
     if (theta % 10 != 0) {
@@ -257,9 +260,8 @@ void DrawLadderPicture(Canvas& c) {
     if (std::abs(theta) == 90) {
       c.Ring(cx, y, 6, 8, kWhite);
     } else {
-      // Climb rungs are solid with their end ticks towards the horizon (down); dive rungs
-      // are dashed with the ticks up.
-      float tick = theta > 0 ? 6.0f : -6.0f;
+      // Climb rungs are solid, dive rungs dashed; their end ticks point toward the horizon.
+      const float tick = theta > 0 ? 6.0f : -6.0f;
       if (theta > 0) {
         c.Line(40, y, 98, y, 2, kWhite);
         c.Line(142, y, 200, y, 2, kWhite);
@@ -270,22 +272,16 @@ void DrawLadderPicture(Canvas& c) {
       c.Line(41, y, 41, y + tick, 2, kWhite);
       c.Line(199, y, 199, y + tick, 2, kWhite);
     }
+    // The number on each side, drawn upright in a box of its own and put in turned.
     char buf[8];
     std::snprintf(buf, sizeof buf, "%d", std::abs(theta));
-    int iy = static_cast<int>(std::floor(y));
-    c.TextBox({2, iy - 7, 37, iy + 8}, buf, Caption(11, Align::kRight), 0);
-    c.TextBox({203, iy - 7, 238, iy + 8}, buf, Caption(11, Align::kLeft), 0);
+    const int iy = static_cast<int>(std::floor(y));
+    for (int x0 : {2, 203}) {
+      Canvas label(35, 15);
+      label.TextBox({0, 0, 35, 15}, buf, Caption(11, x0 == 2 ? Align::kLeft : Align::kRight), 0);
+      c.Blit(label, x0, iy - 7, true, true);
+    }
   }
-}
-
-void DrawPitchLadder(Canvas& c, int w, int h) {
-  Canvas strip(240, 1003);
-  DrawLadderPicture(strip);
-  if (kPitchLadderTurned) strip = strip.Rotated180();
-  // The cell starts at atlas row 41; copy the strip's rows 41.. into it.
-  c.Blit(strip, 0, -41);
-  (void)w;
-  (void)h;
 }
 
 // --- message window frame, drawn 459 x 82 into the message render target ---

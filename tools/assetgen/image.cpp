@@ -304,13 +304,6 @@ void Canvas::TextBox(Rect r, const std::string& utf8, TextStyle st, int pad) {
   DrawText(*this, std::round(pen), std::round(base), utf8, left);
 }
 
-Canvas Canvas::Rotated180() const {
-  Canvas out(w_, h_);
-  for (int y = 0; y < h_; ++y)
-    for (int x = 0; x < w_; ++x) out.Put(w_ - 1 - x, h_ - 1 - y, Get(x, y));
-  return out;
-}
-
 void Canvas::Finish(KeyMode mode) {
   if (mode == KeyMode::kNone) return;
   for (Rgba& p : px_) {

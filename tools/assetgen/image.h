@@ -114,9 +114,6 @@ class Canvas {
   // of margin, the size shrunk until the text fits the width.
   void TextBox(Rect r, const std::string& utf8, TextStyle st, int pad = 1);
 
-  // Same picture turned by 180 degrees.
-  Canvas Rotated180() const;
-
   // Finishing: texels with alpha > 0 that are pure black become (1, 1, 1) (pure black is the
   // colour key) and, under the magenta key, pure magenta becomes (254, 0, 254); texels with
   // alpha 0 become the key colour (opaque) as `mode` says.
