@@ -14,6 +14,6 @@ source "$tests/e2e/lib/mission_runs.sh"
 
 attack_frames=$((battle_by + 24000))
 walk > "$work/attack.txt"
-run "$work/attack.txt" "$attack_frames" "$work/attack.out" --autopilot
+run "$work/attack.txt" "$attack_frames" "$work/attack.out" --autopilot --end-margin 300
 outcome "$work/attack.out" "Mission Complete" 30000 30049
 echo "PASS"

@@ -21,7 +21,7 @@ idle_frames=$((battle_by + 20000))
   for f in $(seq 720 4 "$idle_frames"); do echo "$f DOWN down"; echo "$((f + 2)) DOWN up"; done
 } > "$work/idle.txt"
 
-run "$work/idle.txt" "$idle_frames" "$work/idle.out"
+run "$work/idle.txt" "$idle_frames" "$work/idle.out" --end-margin 300
 outcome "$work/idle.out" "Mission Failure" 30050 99999
 
 echo "PASS"

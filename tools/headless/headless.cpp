@@ -1,9 +1,12 @@
 // Runs the real main loop on the headless backend: a fake clock that advances only when the
 // game sleeps, a recording graphics device, silent sound and a key script.
 //   tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot]
+//                    [--end-margin M]
 // Prints "frame=F MainFlag=M GameMode=G PhaseNo=P hash=H" every K frames (when asked) and
 // once at the end, then exits 0. --autopilot lets a test pilot fly the player's plane in the
 // battle through key presses (autopilot.h); AUTOPILOT_TRACE=1 prints what it sees.
+// --end-margin stops the run M frames after the battle is first seen over (PhaseNo 30000 or
+// more), before N frames if that comes sooner.
 #include <unistd.h>
 
 #include <clocale>
@@ -23,7 +26,8 @@
 namespace {
 
 void Usage() {
-    std::fprintf(stderr, "usage: tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot]\n");
+    std::fprintf(stderr, "usage: tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot] "
+                 "[--end-margin M]\n");
 }
 
 bool ParseCount(const char* s, unsigned long* out) {
@@ -48,7 +52,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     std::string data = ".";
     std::string keys;
-    unsigned long frames = 600, every = 0;
+    unsigned long frames = 600, every = 0, endMargin = 0;
+    bool stopAfterEnd = false;
     bool pilot = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -61,6 +66,9 @@ int main(int argc, char** argv) {
             keys = argv[++i];
         } else if (arg == "--frames" && hasValue) {
             if (!ParseCount(argv[++i], &frames) || frames == 0) { Usage(); return 2; }
+        } else if (arg == "--end-margin" && hasValue) {
+            if (!ParseCount(argv[++i], &endMargin)) { Usage(); return 2; }
+            stopAfterEnd = true;
         } else if (arg == "--every" && hasValue) {
             if (!ParseCount(argv[++i], &every)) { Usage(); return 2; }
         } else {
@@ -88,11 +96,17 @@ int main(int argc, char** argv) {
     bool ended = false;
     const char* traceEnv = std::getenv("AUTOPILOT_TRACE");
     const bool trace = traceEnv && traceEnv[0] == '1';
+    unsigned long stopAt = frames;
     nullsys::SetFrameHook([&](uint32_t frame) {
         if (ended) return;
         if (pilot) autopilot::Step(frame, trace);
-        if (every != 0 && frame % every == 0 && frame != frames) PrintLine(frame);
-        if (frame >= frames) {
+        if (stopAfterEnd && stopAt == frames) {
+            const MainLoopState* s = MainLoop_Current();
+            if (s && s->pareast && s->pareast->PhaseNo >= 30000 && frame + endMargin < frames)
+                stopAt = frame + endMargin;
+        }
+        if (every != 0 && frame % every == 0 && frame < stopAt) PrintLine(frame);
+        if (frame >= stopAt) {
             PrintLine(frame);
             ended = true;
             sys::PostQuitMessage(0);
