@@ -1,5 +1,6 @@
 #include "battle/state_hash.h"
 
+#include "battle/effects.h"
 #include "battle/objects.h"
 #include "core/mission_records.h"
 #include "core/random.h"
@@ -71,6 +72,26 @@ void AddGroundObject(Hasher& h, const OnObjectEachState* o) {
     for (float f : o->LocalAngle) h.Add(f);
     h.Add(o->Damage);
     h.Add(o->NextFireFrame);
+    // Whether its guns are laid on a plane, and on which (by its number).
+    h.Add(o->pCPlane_Target ? 1 : 0);
+    h.Add(o->pCPlane_Target ? o->pCPlane_Target->ID : 0);
+}
+
+void AddBullet(Hasher& h, const MachineGunBulletState* b) {
+    h.Add(b->Pos.x);
+    h.Add(b->Pos.y);
+    h.Add(b->Pos.z);
+    h.Add(b->Vec);
+    h.Add(b->FireFrame);
+}
+
+void AddExplosion(Hasher& h, const ST_explosion* e) {
+    h.Add(e->Pos.x);
+    h.Add(e->Pos.y);
+    h.Add(e->Pos.z);
+    h.Add(e->Size);
+    h.Add(e->Alpha);
+    h.Add(e->AnimFrame);
 }
 
 }  // namespace
@@ -90,6 +111,17 @@ uint64_t Simulation_StateHash(const MainSystem* p, const nowarea* a) {
     h.Add(n);
     n = 0;
     for (const OnObjectEachState* o = a->pOnObjectList; o; o = o->pNext, ++n) AddGroundObject(h, o);
+    h.Add(n);
+    // Bullets, explosions and blasts come from the shared stages of the step. Clouds follow
+    // each machine's viewed plane and are left out.
+    n = 0;
+    for (const MachineGunBulletState* b = a->pMachineGunBulletList; b; b = b->pNext, ++n) AddBullet(h, b);
+    h.Add(n);
+    n = 0;
+    for (const ST_explosion* e = a->pExplosionList; e; e = e->pNext, ++n) AddExplosion(h, e);
+    h.Add(n);
+    n = 0;
+    for (const ST_explosion* e = a->pBlastList; e; e = e->pNext, ++n) AddExplosion(h, e);
     h.Add(n);
     return h.h;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "battle/effects.h"
 #include "battle/object_release.h"
 #include "battle/objects.h"
 #include "core/kinds.h"
@@ -30,6 +31,9 @@ struct World {
         p->MainFlag = 1000;
     }
     ~World() {
+        Release_MachineGunBullet_All(a);
+        Release_SmokeExplosion_All(a);
+        Release_Cloud_All(a);
         Release_CPlane_All(p, a);
         Release_CWeapon_All(p);
         Release_STPlaneKindDiffSt(p);
