@@ -22,14 +22,20 @@ struct NetWork_Tirvane {
 };
 // Centre-notice and in-battle text dialogs (ST_NoticeUI, GameTextUI).
 #include "render/dialog_records.h"
-// Shop screen record.
+// Shop screen record. The display planes and the two pictures live from the shop's set-up to
+// its release; cursor, button and the orbit's pitch phase run on for the whole run.
 struct ST_Shop {
-    CPlane* ShopPlaneList;  // the shop's display planes (head of their list)
-    int ShopCurrentPlane;
-    int ShopCursor;
-    int ShopButton;
+    CPlane* ShopPlaneList;     // the shop's display planes (head of their list), in stock order
+    CPlane* ShopCurrentPlane;  // display plane of the selected stock entry
+    float ShopRating[5];       // ratings shown (speed, mobility, air, ground, defence), eased
+    int ShopRowCount;          // stock entries + 1 when the shop opened: rows of lights drawn
+    float ShopYaw, ShopPitch;  // orbit phases of the camera, degrees 0..360
+    int ShopCursor;            // 1-based index into ShopStockList of the selected entry
+    int ShopButton;            // 0 buy, 1 quit
     int ShopField1;
     int ShopField2;
+    gfx::Texture* ShopTexture;           // picture/Shop01.PNG: panels, buttons, digits
+    gfx::Texture* ShopNameFrameTexture;  // picture/ShopPlaneNameFrame.PNG
     gfx::Texture* ShopPlaneNameTexture;
 };
 // Streamed music state (ST_SoundBGM).

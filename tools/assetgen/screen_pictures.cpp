@@ -219,12 +219,19 @@ const char* const kRatingEn[5] = {"SPEED", "MOBILITY", "AIR", "GROUND", "DEFENSE
 void DrawPlaneSelectObjects(Context& ctx) {
   Canvas c(1024, 1024);
   {
+    // Title bar, drawn 1:1 at (0, 0)-(406, 78). The name plate of the shown plane lies over
+    // it at (80, 20)-(329, 64): the bar leaves that slot empty and frames it.
     CellScope s(c, {5, 5, 411, 83});
     Panel(c, {0, 0, 406, 78}, kPanelFill, kWhite, 6, 2);
-    c.TextBox({14, 6, 300, 52}, "PLANE SELECT", Bold(34, Align::kLeft), 0);
-    c.TextBox({14, 52, 300, 74}, "出撃する機体を選択してください", Gothic(14, Align::kLeft, kSoft), 0);
-    c.FillRect({300, 20, 302, 62}, kSoft);
-    c.TextBox({308, 14, 400, 64}, "機体選択", Gothic(20), 0);
+    c.TextBox({10, 2, 200, 18}, "PLANE SELECT", Bold(12, Align::kLeft), 0);
+    c.TextBox({200, 2, 398, 18}, "出撃する機体を選択してください", Gothic(11, Align::kRight, kSoft), 0);
+    c.FillRect({76, 17, 335, 68}, RGBA(255, 255, 255, 30));
+    CornerBrackets(c, {76, 17, 335, 68}, 10, 2, kWhite);
+    c.TextBox({8, 24, 72, 44}, "機体名", Gothic(13), 0);
+    c.TextBox({8, 44, 72, 60}, "NAME", Bold(9, Align::kCenter, kSoft), 0);
+    c.FillRect({339, 24, 340, 62}, kSoft);
+    c.TextBox({342, 22, 402, 46}, "機体", Gothic(15), 0);
+    c.TextBox({342, 44, 402, 66}, "選択", Gothic(15), 0);
   }
   {
     // Frame around the portrait window: the window is the frame inset by 4 texels.
