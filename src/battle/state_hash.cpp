@@ -1,5 +1,6 @@
 #include "battle/state_hash.h"
 
+#include "battle/missile_smoke.h"
 #include "battle/objects.h"
 #include "core/mission_records.h"
 #include "core/random.h"
@@ -73,6 +74,16 @@ void AddGroundObject(Hasher& h, const OnObjectEachState* o) {
     h.Add(o->NextFireFrame);
 }
 
+// A smoke trail: where its head is, how faded, and how many puffs it still has (the battle
+// step fades and trims every trail; the drawing only reads them).
+void AddSmokeTrail(Hasher& h, const CMsslSmokeParent* t) {
+    h.Add(t->Pos);
+    h.Add(t->Alpha);
+    uint32_t puffs = 0;
+    for (const CMsslSmoke* s = t->pOlder; s; s = s->pOlder) ++puffs;
+    h.Add(puffs);
+}
+
 }  // namespace
 
 uint64_t Simulation_StateHash(const MainSystem* p, const nowarea* a) {
@@ -90,6 +101,9 @@ uint64_t Simulation_StateHash(const MainSystem* p, const nowarea* a) {
     h.Add(n);
     n = 0;
     for (const OnObjectEachState* o = a->pOnObjectList; o; o = o->pNext, ++n) AddGroundObject(h, o);
+    h.Add(n);
+    n = 0;
+    for (const CMsslSmokeParent* t = p->pMsslSmokeParentList; t; t = t->pNext, ++n) AddSmokeTrail(h, t);
     h.Add(n);
     return h.h;
 }

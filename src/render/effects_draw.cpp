@@ -7,7 +7,5 @@ void Render_MachineGunBullet(gfx::Device*, const dx::Matrix*, MainSystem*, nowar
 void Render_Blast(gfx::Device*, const dx::Matrix*, nowarea*) {}
 // Not built yet: the explosions.
 void render_smoke_explosion(gfx::Device*, const dx::Matrix*, MainSystem*, nowarea*, twodimpic*) {}
-// Not built yet: the missiles' smoke trails.
-void Render_MsslSmoke(gfx::Device*, const dx::Matrix*, MainSystem*, nowarea*) {}
 // Not built yet: the clouds.
 void Render_Cloud(gfx::Device*, const dx::Matrix*, nowarea*) {}
