@@ -1,6 +1,7 @@
 #include "battle/state_hash.h"
 
 #include "battle/effects.h"
+#include "battle/missile_smoke.h"
 #include "battle/objects.h"
 #include "core/mission_records.h"
 #include "core/random.h"
@@ -94,6 +95,16 @@ void AddExplosion(Hasher& h, const ST_explosion* e) {
     h.Add(e->AnimFrame);
 }
 
+// A smoke trail: where its head is, how faded, and how many puffs it still has (the battle
+// step fades and trims every trail; the drawing only reads them).
+void AddSmokeTrail(Hasher& h, const CMsslSmokeParent* t) {
+    h.Add(t->Pos);
+    h.Add(t->Alpha);
+    uint32_t puffs = 0;
+    for (const CMsslSmoke* s = t->pOlder; s; s = s->pOlder) ++puffs;
+    h.Add(puffs);
+}
+
 }  // namespace
 
 uint64_t Simulation_StateHash(const MainSystem* p, const nowarea* a) {
@@ -122,6 +133,10 @@ uint64_t Simulation_StateHash(const MainSystem* p, const nowarea* a) {
     h.Add(n);
     n = 0;
     for (const ST_explosion* e = a->pBlastList; e; e = e->pNext, ++n) AddExplosion(h, e);
+    h.Add(n);
+    // Missile smoke trails.
+    n = 0;
+    for (const CMsslSmokeParent* t = p->pMsslSmokeParentList; t; t = t->pNext, ++n) AddSmokeTrail(h, t);
     h.Add(n);
     return h.h;
 }

@@ -3,6 +3,7 @@
 #include "render/battle_frame.h"
 
 #include "battle/debris.h"
+#include "battle/missile_smoke.h"
 #include "battle/objects.h"
 #include "render/effects_draw.h"
 #include "render/hud.h"

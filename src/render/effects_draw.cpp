@@ -165,9 +165,6 @@ void render_smoke_explosion(gfx::Device* d, const dx::Matrix* matView, MainSyste
     d->SetRenderState(gfx::RS::CullMode, cull);
 }
 
-// Not built yet: the missiles' smoke trails.
-void Render_MsslSmoke(gfx::Device*, const dx::Matrix*, MainSystem*, nowarea*) {}
-
 void Render_Cloud(gfx::Device* d, const dx::Matrix* matView, nowarea* a) {
     d->SetTransform(gfx::TransformType::View, *matView);
     d->SetTransform(gfx::TransformType::Projection, Projection(a, kFarEffects));

@@ -1,5 +1,5 @@
-// Drawing of the battle's effects: machine-gun bullets, explosions, blasts, missile smoke and
-// clouds.
+// Drawing of the battle's effects: machine-gun bullets, explosions, blasts and clouds (the
+// missile smoke trails draw themselves, battle/missile_smoke.h).
 #pragma once
 #include "core/records.h"
 #include "dx.h"
@@ -12,8 +12,6 @@ void Render_Blast(gfx::Device* pDevice, const dx::Matrix* matView, nowarea* pare
 // The twodimpic argument is not used.
 void render_smoke_explosion(gfx::Device* pDevice, const dx::Matrix* matView, MainSystem* pMainSystemST,
                             nowarea* pareast, twodimpic* ptwodimpicst);
-void Render_MsslSmoke(gfx::Device* pDevice, const dx::Matrix* matView, MainSystem* pMainSystemST,
-                      nowarea* pareast);
 void Render_Cloud(gfx::Device* pDevice, const dx::Matrix* matView, nowarea* pareast);
 
 // The world matrix that turns a square built in its own x–y plane to face the camera: the

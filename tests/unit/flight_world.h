@@ -6,7 +6,9 @@
 #include <cstring>
 #include <functional>
 
+#include "battle/debris.h"
 #include "battle/effects.h"
+#include "battle/missile_smoke.h"
 #include "battle/object_release.h"
 #include "battle/objects.h"
 #include "core/kinds.h"
@@ -36,6 +38,8 @@ struct World {
         Release_Cloud_All(a);
         Release_CPlane_All(p, a);
         Release_CWeapon_All(p);
+        Release_CMsslSmokeParent_All(p);
+        Release_Fragment_Fire_Smoke_All(p);
         Release_STPlaneKindDiffSt(p);
         Release_STWeaponKindDiffSt(p);
         MainSystem_Destroy(p);

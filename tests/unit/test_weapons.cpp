@@ -415,8 +415,9 @@ TEST(WeaponHit, AMissileOnAGroundObject) {
     w.a->MissileNext = 4;
     Random_Seed(77);
     Movement_CWeapon(nullptr, w.p, w.a);
-    // No re-seed for ground objects: the draw continues the stream.
-    const float noise = static_cast<float>(ValueAfterSeed(77) % 50) * 0.1f;
+    // No re-seed for ground objects: the draw continues the stream, after the one the
+    // missile's new smoke trail took in this first flying step.
+    const float noise = static_cast<float>(ValueAfterSeed(77, 1) % 50) * 0.1f;
     EXPECT_FLOAT_EQ(o->Damage, 40 + 150.0f * 30 / 150 + noise);
     EXPECT_EQ(me->NW_Score, 100u);
     EXPECT_EQ(w.a->NoticeHit, 1);
