@@ -12,14 +12,8 @@ class Buffer;
 class Buffer3D;
 }  // namespace snd
 
-// Chat log, login screen and message window records (network screens).
-struct ChatMessage {};
-// Network play record.
-struct NetWork_Tirvane {
-    // Seed of the battle's random numbers: the clock modulo 1000 in single play, the lockstep
-    // frame number in network play.
-    uint32_t LockstepFrame;
-};
+// Chat log (ChatMessage) and network play (NetWork_Tirvane) records.
+#include "network/network_records.h"
 // Centre-notice and in-battle text dialogs (ST_NoticeUI, GameTextUI).
 #include "render/dialog_records.h"
 // Shop screen record. The display planes and the two pictures live from the shop's set-up to

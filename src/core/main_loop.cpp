@@ -12,6 +12,7 @@
 #include "core/screen_states.h"
 #include "core/sound.h"
 #include "network/network.h"
+#include "network/players.h"
 #include "render/draw2d.h"
 #include "render/text_dialogs.h"
 #include "sys.h"
@@ -205,6 +206,7 @@ int WinMain() {
     if (p->pJoystickDevice) input::JoystickUnacquire();
     Sound_BGM_StopAndRelease(&p->SoundBGMST);
     All_Release_NotSE(p, a, s->pDB_StatusST);
+    NW_NetWork_Tirvane_Release(&p->NetWork_TirvaneST);  // a window closed during network play
     ScreenStates_Release(s);
     FreeDx(p, a, s->ptwodimpicst, s->ptwodimpicstRHW);
     Debriefing_Pos_Release(a);

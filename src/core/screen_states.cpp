@@ -412,7 +412,7 @@ void GameLoop_MainFlagSwitch(MainLoopState* s) {
         break;
     case MainFlag_NetworkInit:
         ChatMessage_Initialize(d, p);
-        NW_NetWork_Tirvane_Initalize(&p->NetWork_TirvaneST);
+        NW_NetWork_Tirvane_Initalize(d, &p->NetWork_TirvaneST);
         TC_Title_Release(d, p);
         All_Release_NotSE(p, a, s->pDB_StatusST);
         WaitMs(p, 1000);

@@ -1,0 +1,166 @@
+// Message framing and queues.
+#include "network/queues.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "network/players.h"
+
+namespace {
+
+NW_DataQueue* NewNode() {
+    NW_DataQueue* n = new NW_DataQueue();  // zero-filled: pNext null, f_Filled 0, Msg zeros
+    return n;
+}
+
+void Append(NW_DataQueue** head, NW_DataQueue** tail, NW_DataQueue* n) {
+    n->pNext = nullptr;
+    if (*tail) {
+        (*tail)->pNext = n;
+    } else {
+        *head = n;
+    }
+    *tail = n;
+}
+
+// Removes and frees the head: the tail goes with the last node.
+void PopHead(NW_DataQueue** head, NW_DataQueue** tail) {
+    NW_DataQueue* h = *head;
+    if (!h) return;
+    if (h == *tail) *tail = nullptr;
+    *head = h->pNext;
+    delete h;
+}
+
+// A node holding the first `length` bytes of a framed message.
+NW_DataQueue* NodeFromMessage(const uint8_t* Msg, int length) {
+    NW_DataQueue* n = NewNode();
+    n->MsgLength = static_cast<int16_t>(length);
+    n->MsgKind = NW_ReadInt16(Msg + 2);
+    std::memcpy(n->Msg, Msg, static_cast<size_t>(length));
+    return n;
+}
+
+}  // namespace
+
+void NW_DataQueueSend_Create(NetWork_Tirvane* s, const uint8_t* Msg) {
+    const int length = NW_ReadUInt16(Msg);
+    if (!NW_FrameLengthValid(length)) {
+        std::fprintf(stderr, "network: a message of length %d was not queued (4..256 bytes)\n", length);
+        return;
+    }
+    NW_DataQueue* n = NodeFromMessage(Msg, length);
+    n->f_Filled = 1;
+    Append(&s->pSendQueueHead, &s->pSendQueueTail, n);
+}
+
+void NW_Send(NetWork_Tirvane* s) {
+    NW_Player_TakeAccepted(s);
+    while (s->pSendQueueHead) {
+        const NW_DataQueue* n = s->pSendQueueHead;
+        for (NW_Player* p = s->pNW_PlayerHead; p; p = p->pNext) {
+            if (!p->f_Connect || !p->f_Active) continue;
+            if (!net::Send(p->Socket, n->Msg, n->MsgLength))
+                NW_Player_Disconnect(p, "a send failed or found no room in time");
+        }
+        NW_DataQueueSend_Release(s);
+    }
+}
+
+void NW_DataQueueSend_Release(NetWork_Tirvane* s) { PopHead(&s->pSendQueueHead, &s->pSendQueueTail); }
+
+void NW_DataQueueSend_Release_All(NetWork_Tirvane* s) {
+    while (s->pSendQueueHead) NW_DataQueueSend_Release(s);
+}
+
+bool NW_SendDirect(NW_Player* p, const uint8_t* Msg) {
+    const int length = NW_ReadUInt16(Msg);
+    if (!p || !NW_FrameLengthValid(length) || !p->f_Connect || !p->f_Active) return false;
+    if (net::Send(p->Socket, Msg, length)) return true;
+    NW_Player_Disconnect(p, "a send failed or found no room in time");
+    return false;
+}
+
+int NW_DataQueueRecv_Create(NW_Player* p, const uint8_t* Msg) {
+    const int length = NW_ReadUInt16(Msg);
+    if (!NW_FrameLengthValid(length)) return 0;
+    NW_DataQueue* n = NodeFromMessage(Msg, length);
+    if (n->MsgKind == MsgKind_Logout) p->f_Connect = 0;  // ends the receive loop after this read
+    if (n->MsgKind == MsgKind_KeyData) n->FlameNo = NW_ReadUInt32(Msg + 4);
+    n->f_Filled = 1;
+    // Only a complete node becomes reachable from the queue.
+    std::lock_guard<std::mutex> lock(p->RecvMutex);
+    Append(&p->pRecvQueueHead, &p->pRecvQueueTail, n);
+    ++p->RecvQueueCount;
+    return length;
+}
+
+NW_DataQueue* NW_DataQueueRecv_Head(NW_Player* p) {
+    std::lock_guard<std::mutex> lock(p->RecvMutex);
+    return p->pRecvQueueHead;
+}
+
+void NW_DataQueueRecv_Release(NW_Player* p) {
+    std::lock_guard<std::mutex> lock(p->RecvMutex);
+    if (!p->pRecvQueueHead) return;
+    PopHead(&p->pRecvQueueHead, &p->pRecvQueueTail);
+    --p->RecvQueueCount;
+}
+
+int NW_DataQueueRecv_Count(NW_Player* p) {
+    std::lock_guard<std::mutex> lock(p->RecvMutex);
+    return p->RecvQueueCount;
+}
+
+void NW_DataQueueKeyInfo_Create(NW_Player* p) {
+    const NW_DataQueue* h = NW_DataQueueRecv_Head(p);
+    if (!h) return;
+    NW_DataQueue* n = NewNode();
+    n->MsgKind = h->MsgKind;
+    n->MsgLength = h->MsgLength;
+    n->FlameNo = h->FlameNo;
+    // The record lies at offsets 8..31; a shorter message leaves the zeros behind its length.
+    std::memcpy(n->Msg, h->Msg + 8, sizeof(KeyFlagOperateAll));
+    n->f_Filled = 1;
+    Append(&p->pKeyQueueHead, &p->pKeyQueueTail, n);
+}
+
+void NW_DataQueueKeyInfo_Append(NW_Player* p, const KeyFlagOperateAll& record, uint32_t FlameNo) {
+    NW_DataQueue* n = NewNode();
+    n->MsgKind = MsgKind_KeyData;
+    n->MsgLength = static_cast<int16_t>(sizeof(KeyFlagOperateAll));
+    n->FlameNo = FlameNo;
+    std::memcpy(n->Msg, &record, sizeof record);
+    n->f_Filled = 1;
+    Append(&p->pKeyQueueHead, &p->pKeyQueueTail, n);
+}
+
+void NW_DataQueueKeyInfo_Release(NW_Player* p) { PopHead(&p->pKeyQueueHead, &p->pKeyQueueTail); }
+
+void NW_DataQueueKeyInfoAll_Create(NetWork_Tirvane* s, NW_Player* p) {
+    const NW_DataQueue* h = NW_DataQueueRecv_Head(p);
+    if (!h) return;
+    NW_DataQueue* n = NewNode();
+    n->MsgKind = h->MsgKind;
+    n->MsgLength = h->MsgLength;
+    n->FlameNo = h->FlameNo;
+    std::memcpy(n->Msg, h->Msg, static_cast<size_t>(h->MsgLength));
+    n->f_Filled = 1;
+    Append(&s->KeyInfoAllQueue.pHead, &s->KeyInfoAllQueue.pTail, n);
+}
+
+void NW_DataQueueKeyInfoAll_Create_Server(NetWork_Tirvane* s, const uint8_t* Msg, int16_t MsgKind,
+                                          int16_t MsgLength, uint32_t FlameNo) {
+    NW_DataQueue* n = NewNode();
+    n->MsgKind = MsgKind;
+    n->MsgLength = MsgLength;
+    n->FlameNo = FlameNo;
+    const int copy = MsgLength < 0 ? 0 : (MsgLength > NW_MSG_MAX ? NW_MSG_MAX : MsgLength);
+    std::memcpy(n->Msg, Msg, static_cast<size_t>(copy));
+    n->f_Filled = 1;
+    Append(&s->KeyInfoAllQueue.pHead, &s->KeyInfoAllQueue.pTail, n);
+}
+
+void NW_DataQueueKeyInfoAll_Release(NetWork_Tirvane* s) {
+    PopHead(&s->KeyInfoAllQueue.pHead, &s->KeyInfoAllQueue.pTail);
+}
