@@ -7,6 +7,7 @@
 #include "core/graphics.h"
 #include "core/kinds.h"
 #include "core/sound.h"
+#include "render/lights_draw.h"
 #include "render/objects_draw.h"
 #include "render/vertex_formats.h"
 #include "sys.h"
@@ -59,43 +60,6 @@ void Ratings(const CPlane* c, float out[5]) {
 }
 
 int64_t Truncated(double v) { return static_cast<int64_t>(v); }
-
-// One camera-facing light quad at a world point (the battle's light sprite), drawn with the
-// blending the caller set.
-void Shop_RenderLight(gfx::Device* d, const dx::Matrix& view, nowarea* a, dx::Vec3 pos, float size,
-                      Color4 colour) {
-    dx::Matrix world = dx::MatrixIdentity();
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) world.m[r][c] = view.m[c][r];
-    world.m[3][0] = pos.x;
-    world.m[3][1] = pos.y;
-    world.m[3][2] = pos.z;
-    d->SetTransform(gfx::TransformType::World, world);
-    d->SetTransform(gfx::TransformType::View, view);
-    d->SetTransform(gfx::TransformType::Projection,
-                    dx::MatrixPerspectiveFovLH(a->FieldOfView, 4.0f / 3.0f, 1.0f, 9999000.0f));
-    d->SetFVF(gfx::FVF_VERTEX2);
-    d->SetTexture(0, a->BattleTexture[1]);  // LightC
-    const uint32_t col = dx::ColorValue(colour.r, colour.g, colour.b, colour.a);
-    const float s = size;
-    const VERTEX2 v[4] = {{-s, s, 0, col, 0, 0}, {s, s, 0, col, 1, 0}, {s, -s, 0, col, 1, 1},
-                          {-s, -s, 0, col, 0, 1}};
-    d->DrawPrimitiveUP(gfx::Primitive::TriangleFan, 2, v, sizeof(VERTEX2));
-}
-
-// The two navigation lights of a display plane: blue on the right wing tip, red on the left.
-void Shop_RenderPlaneLight(gfx::Device* d, const dx::Matrix& view, nowarea* a, const CPlane* c) {
-    if (!c->pKind) return;
-    const dx::Vec3 t = c->pKind->WingTipPos;
-    const dx::Matrix& w = c->WorldMatrix;
-    auto at = [&](float x) {
-        return dx::Vec3{w.m[3][0] + x * w.m[0][0] + t.y * w.m[1][0] + t.z * w.m[2][0],
-                        w.m[3][1] + x * w.m[0][1] + t.y * w.m[1][1] + t.z * w.m[2][1],
-                        w.m[3][2] + x * w.m[0][2] + t.y * w.m[1][2] + t.z * w.m[2][2]};
-    };
-    Shop_RenderLight(d, view, a, at(t.x), 0.7f, {0.1f, 0.1f, 1.0f, 1.0f});
-    Shop_RenderLight(d, view, a, at(-t.x), 0.7f, {1.0f, 0.1f, 0.1f, 1.0f});
-}
 
 // The stock entry of the display plane at a 1-based position of the list. Entries whose kind
 // the table lacks (edited save data) have no plane, so the two are counted apart.
@@ -365,23 +329,23 @@ void ShopBuy_Render(gfx::Device* d, MainSystem* p, nowarea* a) {
     d->SetRenderState(RS::SrcBlend, gfx::BLEND_SRCALPHA);
     d->SetRenderState(RS::DestBlend, gfx::BLEND_DESTALPHA);
     d->SetRenderState(RS::ZWriteEnable, 0);
-    for (CPlane* c = s.ShopPlaneList; c; c = c->pNext) Shop_RenderPlaneLight(d, view, a, c);
+    for (CPlane* c = s.ShopPlaneList; c; c = c->pNext) Render_PlaneLight(d, &view, p, a, c);
     const uint32_t t = sys::timeGetTime() % 1500;
     const bool flash = t < 100 || (t > 200 && t < 300);  // a double flash every 1.5 s
     for (int n = -5; n <= s.ShopRowCount + 4; ++n) {
         const float z = 60.0f * static_cast<float>(n);
         for (int j = 0; j < 24; ++j)
-            Shop_RenderLight(d, view, a, {0.0f, 0.6f, z + 30.0f - 2.5f * static_cast<float>(j)}, 0.4f,
-                             {0.1f, 0.75f, 0.75f, 1.0f});
+            Render_Light(d, &view, p, a, {0.0f, 0.6f, z + 30.0f - 2.5f * static_cast<float>(j)}, 0.4f,
+                         {0.1f, 0.75f, 0.75f, 1.0f});
         if (flash)
             for (int m = 0; m < 5; ++m)
                 for (float x : {26.0f, -26.0f})
-                    Shop_RenderLight(d, view, a, {x, 1.0f, z + 26.0f - 13.0f * static_cast<float>(m)},
-                                     2.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+                    Render_Light(d, &view, p, a, {x, 1.0f, z + 26.0f - 13.0f * static_cast<float>(m)}, 2.0f,
+                                 {1.0f, 1.0f, 1.0f, 1.0f});
         for (int m = 0; m < 4; ++m)
             for (float x : {26.0f, -26.0f})
-                Shop_RenderLight(d, view, a, {x, 1.0f, z + 19.5f - 13.0f * static_cast<float>(m)}, 1.5f,
-                                 {1.0f, 1.0f, 0.3f, 0.9f});
+                Render_Light(d, &view, p, a, {x, 1.0f, z + 19.5f - 13.0f * static_cast<float>(m)}, 1.5f,
+                             {1.0f, 1.0f, 0.3f, 0.9f});
     }
 
     // The 2-D layer.
