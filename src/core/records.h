@@ -66,10 +66,12 @@ static_assert(offsetof(KeyFlagOperateAll, PitchInput) == 4 && offsetof(KeyFlagOp
                   offsetof(KeyFlagOperateAll, FireCommand) == 22,
               "flight input frame offsets as on the wire");
 
-// Save-slot header shown by the main menu; money -777.0 marks a slot without a file.
+// Save-slot header shown by the main menu; money -777.0 marks a slot without a usable file.
+// SlotState (in the record's four spare bytes) says what the last read found (core/save_data.h),
+// so that a real save whose money happens to be -777 still shows and loads.
 struct ST_DatePoint {
     int Year, Month, Day, Hour, Minute;
-    int Spare;
+    int SlotState;
     double Money;
 };
 
@@ -164,6 +166,7 @@ struct MainSystem {
     int ProvidedPlaneList[40];
     double Money;
     int MenuLevel, MenuItem, MenuSub, MenuConfirm;
+    int MenuResult;  // the result box's report: 0 the save or load was done, 1 it failed
     float MenuPanelOpen, MenuPanelOpenStep, MenuConfirmOpen, MenuConfirmOpenStep;
     ST_DatePoint NowDatePoint;
     ST_DatePoint SaveSlotHeaders[5];

@@ -297,7 +297,9 @@ public:
             const int flag = P()->MainFlag;
             n = flag == last ? n + 1 : 1;
             last = flag;
-            if (flag == MainFlag_Opening && n == 1 && !haveBase_) {
+            // The sound buffers of the run, counted in the menu's first frame (the title's demo
+            // planes, with their engine and air loops, have been released by then).
+            if (flag == MainFlag_Menu && n == 1 && !haveBase_) {
                 baseBuffers_ = nullsnd::LiveBuffers().size();
                 haveBase_ = true;
             }

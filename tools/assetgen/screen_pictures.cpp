@@ -80,8 +80,11 @@ void DrawTitle(Context& ctx) {
 // the highlight (3, 58)-(125, 88).
 void DrawTitleMenu(Context& ctx) {
   Canvas c(128, 128);
-  c.TextBox({3, 3, 117, 25}, "SINGLE PLAY", Bold(14), 2);
-  c.TextBox({3, 30, 117, 52}, "NETWORK PLAY", Bold(14), 2);
+  // The two item names, in the screens' Japanese.
+  TextStyle item = Gothic(15);
+  item.embolden = 1;
+  c.TextBox({3, 3, 117, 25}, "シングルプレイ", item, 2);
+  c.TextBox({3, 30, 117, 52}, "ネットワーク", item, 2);
   {
     CellScope s(c, {3, 58, 125, 88});
     c.FillRoundRect({0, 0, 122, 30}, 6, RGBA(255, 255, 255, 150));
@@ -148,11 +151,13 @@ void DrawMainMenu(Context& ctx) {
   ctx.WritePng("picture/MainMenu.PNG", std::move(c), KeyMode::kBlack);
 }
 
-// Grid overlay tiled over the menu: one line on the top and left edges of each tile.
+// Grid overlay tiled over the menu: a line on the top and left edges of each tile. The menu
+// stretches a tile over 25 pixels, so a line two texels wide stays one pixel or more on screen
+// (a single texel row falls between pixel centres and vanishes on some rows).
 void DrawSquareLine(Context& ctx) {
   Canvas c(32, 32);
-  c.SetRect({0, 0, 32, 1}, kWhite);
-  c.SetRect({0, 1, 1, 32}, kWhite);
+  c.SetRect({0, 0, 32, 2}, kWhite);
+  c.SetRect({0, 2, 2, 32}, kWhite);
   ctx.WritePng("picture/SquareLine.PNG", std::move(c), KeyMode::kBlack);
 }
 

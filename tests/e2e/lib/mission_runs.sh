@@ -5,8 +5,10 @@ battle_by=1200  # the frame by which the walk has reached the battle
 
 walk() {
   # Decide every 30 frames until the battle (title, main menu, mission card, briefing,
-  # plane selection).
-  for f in $(seq 150 30 1110); do echo "$f RETURN down"; echo "$((f + 2)) RETURN up"; done
+  # plane selection). The frames spent on the title and the menu (whose demo and drawing
+  # draw from the shared generator) decide the generator's state when the battle starts, so
+  # the first decide's frame picks which of the battle's possible courses the runs fly.
+  for f in $(seq 153 30 1113); do echo "$f RETURN down"; echo "$((f + 2)) RETURN up"; done
 }
 
 run() {  # run KEYS FRAMES OUT [RUNNER OPTIONS...]
