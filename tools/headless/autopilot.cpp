@@ -169,11 +169,13 @@ void Step(uint32_t frame, bool trace) {
         }
     }
 
-    if (y < 800.0f && pitch < 15.0f) {
-        // Too low: wings level and climb.
+    // Too low, or diving toward the ground with too little height to pull out of it.
+    const bool sinking = (y < 800.0f && pitch < 15.0f) || (pitch < -10.0f && y < 1500.0f - 40.0f * pitch);
+    if (sinking) {
+        // Wings level first (a pull while banked over only digs the nose in), then climb.
         rollBy(-bankRight);
         elevatorTo(bankRight > -45.0f && bankRight < 45.0f ? 70.0f : 0.0f);
-    } else if (threat && threatDist < 1100.0f) {
+    } else if (threat && threatDist < 1400.0f) {
         // Break: the missile on a wing tip and a full pull across its path (it turns no
         // faster than the plane and is going faster, so it overshoots).
         const dx::Vec3 m = dx::Vec3Normalize(Row(threat->WorldMatrix, 3) - pos);
