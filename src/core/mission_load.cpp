@@ -20,6 +20,7 @@
 #include "render/sky.h"
 #include "render/terrain.h"
 #include "render/text_dialogs.h"
+#include "screens/debriefing.h"
 #include "screens/scenes.h"
 #include "sys.h"
 
@@ -66,6 +67,8 @@ int MissionLoad_ChosenPlaneKind(const MainSystem* p) {
 void All_Release_NotSE(MainSystem* p, nowarea* a, DB_Status* db) {
     Release_BriefingText(a);
     Release_Briefing_PlaneObj_All(a);
+    ReleaseTexture(&a->BriefingTexture);  // a briefing left without its start
+    ReleaseTexture(&a->BriefingMapTexture);
     // Every ground object still standing goes as destroyed; nothing reads what that tallies.
     while (a->pOnObjectList) Release_OnObject(p, a, a->pOnObjectList, 0);
     Release_Patter(a);
@@ -78,7 +81,10 @@ void All_Release_NotSE(MainSystem* p, nowarea* a, DB_Status* db) {
     Release_SmokeExplosion_All(a);
     Release_BMsg_All(a);
     Debriefing_Pos_Release(a);
-    if (db) Debriefing_Score_Release(db);
+    if (db) {
+        Debriefing_Score_Release(db);
+        Debriefing_DBStatus_Release(db);
+    }
     Release_WaitPlane_All(a);
     Release_Cloud_All(a);
     Release_Fragment_Fire_Smoke_All(p);

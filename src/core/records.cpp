@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/records.h"
+#include "screens/debriefing.h"
 
 MainSystem* pTempMainSystemST = nullptr;
 keyflag KeyFlagst{};
@@ -15,7 +16,10 @@ gfx::Device* pDevice = nullptr;
 MainSystem* MainSystem_Create() { return new MainSystem(); }
 void MainSystem_Destroy(MainSystem* p) { delete p; }
 nowarea* nowarea_Create() { return new nowarea(); }
-void nowarea_Destroy(nowarea* p) { delete p; }
+void nowarea_Destroy(nowarea* p) {
+    if (p) Debriefing_Pos_Release(p);  // replay records of planes released without a debriefing
+    delete p;
+}
 
 namespace {
 

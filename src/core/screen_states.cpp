@@ -535,6 +535,7 @@ void GameLoop_MainFlagSwitch(MainLoopState* s) {
         Release_OnObjectAll(p, a);
         Debriefing_Pos_Release(a);
         Debriefing_Score_Release(s->pDB_StatusST);
+        Debriefing_DBStatus_Release(s->pDB_StatusST);
         p->MainFlag = MainFlag_MenuInit;
         break;
     default:

@@ -277,6 +277,7 @@ public:
         case MainFlag_MissionName:
         case MainFlag_Briefing:
         case MainFlag_PlaneSelect:
+        case MainFlag_Scene:
         case MainFlag_Debriefing:
             if (n % 3 == 2) Press(sys::VK_RETURN);
             break;

@@ -115,16 +115,23 @@ public:
     std::function<void(uint32_t)> each_;
 };
 
-// Enters the battle from the main menu: mission item, card (decide), briefing, plane
-// selection, mission load and its start pause.
+// Pages of mission 1's briefing: one decide for each of the first four turns the page, the
+// fifth (on the last page) starts.
+constexpr int kMission1BriefingPages = 5;
+
+// Enters the battle from the main menu: mission item, card (decide), briefing (its pages),
+// plane selection, mission load and its start pause, and the opening scene (decide skips it).
 std::vector<Step> MenuToBattle(States* t, std::function<void(uint32_t)> press) {
-    return {
+    std::vector<Step> steps = {
         {MainFlag_Menu, [=] { press(sys::VK_RETURN); }},
         {MainFlag_Menu, [=] { press(sys::VK_RETURN); }},
         {MainFlag_MissionName, [=] { press(sys::VK_RETURN); }},
-        {MainFlag_Briefing, [=] { press(sys::VK_RETURN); }},
-        {MainFlag_PlaneSelect, [=] { press(sys::VK_RETURN); }},
     };
+    for (int i = 0; i < kMission1BriefingPages; ++i)
+        steps.push_back({MainFlag_Briefing, [=] { press(sys::VK_RETURN); }});
+    steps.push_back({MainFlag_PlaneSelect, [=] { press(sys::VK_RETURN); }});
+    steps.push_back({MainFlag_Scene, [=] { press(sys::VK_RETURN); }});
+    return steps;
 }
 
 // The whole campaign loop, from start-up with the clock at `start`: title, menu, the battle,

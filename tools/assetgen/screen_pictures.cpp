@@ -354,6 +354,8 @@ void DrawDebriefingPanel(Context& ctx) {
     c.TextBox({14, 330, 220, 350}, "作戦結果", Gothic(13, Align::kCenter, RGBA(130, 230, 150, 200)), 0);
   }
   FontDigits(c, [](int d) { return Rect{10 * d + 5, 525, 10 * d + 13, 537}; }, 11, Bold(13));
+  // Minus sign after the separator, for a negative reward or money.
+  c.FillRect({116, 530, 122, 532}, kWhite);
   c.TextBox({5, 540, 51, 564}, "TIME", Bold(14, Align::kLeft, kGreen), 1);
   c.TextBox({55, 540, 171, 564}, "SCORE", Bold(14, Align::kLeft, kGreen), 1);
   c.TextBox({5, 566, 77, 590}, "REWARD", Bold(14, Align::kLeft, kGreen), 1);
