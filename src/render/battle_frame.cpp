@@ -11,30 +11,13 @@
 #include "render/objects_draw.h"
 #include "render/panels.h"
 #include "render/radar.h"
+#include "render/render_states.h"
 #include "render/target_boxes.h"
 #include "render/terrain.h"
 #include "render/text_dialogs.h"
 #include "screens/options.h"
 
 namespace {
-
-void SetFilters0(gfx::Device* d, uint32_t f) {
-    d->SetSamplerState(0, gfx::SS::MipFilter, f);
-    d->SetSamplerState(0, gfx::SS::MinFilter, f);
-    d->SetSamplerState(0, gfx::SS::MagFilter, f);
-}
-
-void NormalBlend(gfx::Device* d) {
-    d->SetRenderState(gfx::RS::SrcBlend, gfx::BLEND_SRCALPHA);
-    d->SetRenderState(gfx::RS::DestBlend, gfx::BLEND_INVSRCALPHA);
-}
-
-// "Additive" in this game: source alpha onto destination alpha (which reads as 1 on the back
-// buffer).
-void AdditiveBlend(gfx::Device* d) {
-    d->SetRenderState(gfx::RS::SrcBlend, gfx::BLEND_SRCALPHA);
-    d->SetRenderState(gfx::RS::DestBlend, gfx::BLEND_DESTALPHA);
-}
 
 void ClearDepth(gfx::Device* d) { d->Clear(gfx::CLEAR_ZBUFFER, 0, 1.0f, 0); }
 

@@ -5,6 +5,7 @@
 
 #include "battle/effects.h"
 #include "battle/objects.h"
+#include "render/render_states.h"
 
 namespace {
 
@@ -33,17 +34,6 @@ dx::Matrix Projection(const nowarea* a, float zf) {
     return dx::MatrixPerspectiveFovLH(a->FieldOfView, 4.0f / 3.0f, 1.0f, zf);
 }
 
-void NormalBlend(gfx::Device* d) {
-    d->SetRenderState(gfx::RS::SrcBlend, gfx::BLEND_SRCALPHA);
-    d->SetRenderState(gfx::RS::DestBlend, gfx::BLEND_INVSRCALPHA);
-}
-
-// "Additive": source alpha onto destination alpha (which reads as 1 on the back buffer).
-void AdditiveBlend(gfx::Device* d) {
-    d->SetRenderState(gfx::RS::SrcBlend, gfx::BLEND_SRCALPHA);
-    d->SetRenderState(gfx::RS::DestBlend, gfx::BLEND_DESTALPHA);
-}
-
 // A square drawn in the quad's own x–y plane, corners in fan order.
 void DrawQuad(gfx::Device* d, const VERTEX2 v[4]) {
     d->DrawPrimitiveUP(gfx::Primitive::TriangleFan, 2, v, sizeof(VERTEX2));
@@ -66,16 +56,6 @@ struct Unlit {
 };
 
 }  // namespace
-
-dx::Matrix CameraFacingMatrix(const dx::Matrix& view, dx::Vec3 pos) {
-    dx::Matrix w = dx::MatrixIdentity();
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) w.m[r][c] = view.m[c][r];
-    w.m[3][0] = pos.x;
-    w.m[3][1] = pos.y;
-    w.m[3][2] = pos.z;
-    return w;
-}
 
 void ExplosionFrameCell(float AnimFrame, int* column, int* row) {
     int f = static_cast<int>(AnimFrame);  // toward zero

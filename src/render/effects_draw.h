@@ -4,6 +4,7 @@
 #include "core/records.h"
 #include "dx.h"
 #include "gfx.h"
+#include "render/render_states.h"
 #include "render/vertex_formats.h"
 
 void Render_MachineGunBullet(gfx::Device* pDevice, const dx::Matrix* matView, MainSystem* pMainSystemST,
@@ -14,8 +15,5 @@ void render_smoke_explosion(gfx::Device* pDevice, const dx::Matrix* matView, Mai
                             nowarea* pareast, twodimpic* ptwodimpicst);
 void Render_Cloud(gfx::Device* pDevice, const dx::Matrix* matView, nowarea* pareast);
 
-// The world matrix that turns a square built in its own x–y plane to face the camera: the
-// view's rotation transposed, at pos.
-dx::Matrix CameraFacingMatrix(const dx::Matrix& view, dx::Vec3 pos);
 // The cell of the 8 × 8 explosion sheet that shows animation frame AnimFrame (truncated).
 void ExplosionFrameCell(float AnimFrame, int* column, int* row);

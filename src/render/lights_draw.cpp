@@ -4,6 +4,7 @@
 #include "battle/objects.h"
 #include "core/kinds.h"
 #include "core/random.h"
+#include "render/render_states.h"
 #include "render/vertex_formats.h"
 
 namespace {
@@ -44,30 +45,6 @@ dx::Matrix Projection(const nowarea* a, float farPlane) {
     return dx::MatrixPerspectiveFovLH(a->FieldOfView, kAspect, kNearPlane, farPlane);
 }
 
-void NormalBlend(gfx::Device* d) {
-    d->SetRenderState(gfx::RS::SrcBlend, gfx::BLEND_SRCALPHA);
-    d->SetRenderState(gfx::RS::DestBlend, gfx::BLEND_INVSRCALPHA);
-}
-
-// Source alpha onto destination alpha, which reads as 1 on the back buffer.
-void AdditiveBlend(gfx::Device* d) {
-    d->SetRenderState(gfx::RS::SrcBlend, gfx::BLEND_SRCALPHA);
-    d->SetRenderState(gfx::RS::DestBlend, gfx::BLEND_DESTALPHA);
-}
-
-// A camera-facing world matrix at a point: the inverse of the camera's rotation (the transpose
-// of the view matrix's 3×3), translated to the point. A quad in its local x–y plane then faces
-// the camera with +y up on the screen.
-dx::Matrix CameraFacing(const dx::Matrix& view, dx::Vec3 at) {
-    dx::Matrix m = dx::MatrixIdentity();
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) m.m[r][c] = view.m[c][r];
-    m.m[3][0] = at.x;
-    m.m[3][1] = at.y;
-    m.m[3][2] = at.z;
-    return m;
-}
-
 // The quad of one trail segment, newer end (position1) first.
 void BeltQuad(VERTEX2 v[4], dx::Vec3 position1, const dx::Matrix& matrix1, dx::Vec3 position2,
               const dx::Matrix& matrix2, dx::Vec3 tip, float width, uint32_t colour1, uint32_t colour2) {
@@ -95,7 +72,7 @@ void BeltTransforms(gfx::Device* d, const dx::Matrix* matView, const nowarea* a,
 
 void Render_Light(gfx::Device* d, const dx::Matrix* matView, MainSystem*, nowarea* a, dx::Vec3 position,
                   float size, gfx::ColorValue colour) {
-    d->SetTransform(gfx::TransformType::World, CameraFacing(*matView, position));
+    d->SetTransform(gfx::TransformType::World, CameraFacingMatrix(*matView, position));
     d->SetTransform(gfx::TransformType::View, *matView);
     d->SetTransform(gfx::TransformType::Projection, Projection(a, kLightFarPlane));
     d->SetFVF(gfx::FVF_VERTEX2);

@@ -9,9 +9,10 @@
 #include "core/graphics.h"
 #include "core/mission_files.h"
 #include "core/mission_records.h"
-#include "core/sound.h"
 #include "core/screen_states.h"
+#include "core/sound.h"
 #include "render/draw2d.h"
+#include "render/render_states.h"
 #include "render/text_dialogs.h"
 #include "render/vertex_formats.h"
 #include "sys.h"
@@ -25,12 +26,6 @@ bool IsLastPage(const nowarea* a) { return !a->BriefCurrentPage || !a->BriefCurr
 
 // The cursor on a newly shown page: next page while there is one, else start.
 int CursorForPage(const nowarea* a) { return IsLastPage(a) ? BriefCursor_Start : BriefCursor_NextPage; }
-
-void SetFilters0(gfx::Device* d, uint32_t f) {
-    d->SetSamplerState(0, gfx::SS::MipFilter, f);
-    d->SetSamplerState(0, gfx::SS::MinFilter, f);
-    d->SetSamplerState(0, gfx::SS::MagFilter, f);
-}
 
 void ClearDepth(gfx::Device* d) { d->Clear(gfx::CLEAR_ZBUFFER, 0, 1.0f, 0); }
 

@@ -14,6 +14,7 @@
 #include "render/draw2d.h"
 #include "render/lights_draw.h"
 #include "render/objects_draw.h"
+#include "render/render_states.h"
 #include "render/sky.h"
 #include "render/terrain.h"
 #include "screens/menu.h"
@@ -23,17 +24,6 @@ namespace {
 
 constexpr float kTitleTex = 1.0f / 512.0f;  // texels of the title picture
 constexpr float kMenuTex = 1.0f / 128.0f;   // texels of the menu picture
-
-void SetFilters0(gfx::Device* d, uint32_t f) {
-    d->SetSamplerState(0, gfx::SS::MipFilter, f);
-    d->SetSamplerState(0, gfx::SS::MinFilter, f);
-    d->SetSamplerState(0, gfx::SS::MagFilter, f);
-}
-
-void NormalBlend(gfx::Device* d) {
-    d->SetRenderState(gfx::RS::SrcBlend, gfx::BLEND_SRCALPHA);
-    d->SetRenderState(gfx::RS::DestBlend, gfx::BLEND_INVSRCALPHA);
-}
 
 // Newest posture first; each older vapour strength fades by 0.07.
 void KeepPosture(CPlane* c) {
