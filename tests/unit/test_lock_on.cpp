@@ -87,9 +87,9 @@ TEST(LockOnSelect, TheWeaponKindSaysWhatMayBeHeld) {
         Movement_WeaponTarget_Plane_Main(s.w.p, s.w.a, s.me);
         const Plane_MissileSeekerST& s0 = s.me->MissileSeeker[0];
         EXPECT_EQ(s0.SeekerKind, c.wantKind) << c.what;
-        if (c.wantKind == Target_OnObject) EXPECT_EQ(s0.pLockOnObject, ship) << c.what;
+        if (c.wantKind == Target_OnObject) { EXPECT_EQ(s0.pLockOnObject, ship) << c.what; }
         for (const Plane_MissileSeekerST& k : s.me->MissileSeeker) EXPECT_NE(k.pLockOnObject, gunBase) << c.what;
-        if (c.wantKind == Target_None) EXPECT_EQ(s0.pLockCPlane, nullptr) << c.what;
+        if (c.wantKind == Target_None) { EXPECT_EQ(s0.pLockCPlane, nullptr) << c.what; }
     }
 }
 

@@ -294,8 +294,8 @@ TEST(PilotDestroyed, ADestroyedPlaneIsRemovedUntilTheMissionHasEnded) {
         EXPECT_EQ(c->MoveCPU(nullptr, w.p, w.a), k.removed ? 1 : 0) << k.what;
         EXPECT_EQ(Count(w.p->pPlaneList), (k.last ? 3 : 4) - (k.removed ? 1 : 0)) << k.what;
         EXPECT_EQ(lead->NW_Score, k.removed ? 1234u : 0u) << k.what;
-        if (k.viewed && k.removed) EXPECT_EQ(w.p->pViewPlane, k.last ? me : after) << k.what;
-        if (!k.removed) EXPECT_EQ(w.p->pViewPlane, c) << k.what;
+        if (k.viewed && k.removed) { EXPECT_EQ(w.p->pViewPlane, k.last ? me : after) << k.what; }
+        if (!k.removed) { EXPECT_EQ(w.p->pViewPlane, c) << k.what; }
     }
 }
 

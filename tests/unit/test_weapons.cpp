@@ -337,7 +337,7 @@ TEST(WeaponHit, WithinFifteenOfItsLastPlacementAMissileHits) {
         Movement_CWeapon(nullptr, w.p, w.a);
         EXPECT_EQ(t->Damage > 0.0f, c.hit) << c.what;
         EXPECT_EQ(Count(w.p->pWeaponList), c.hit ? 0 : 1) << c.what;
-        if (!c.hit) EXPECT_EQ(x->WeaponState, WeaponState_Fly) << c.what;
+        if (!c.hit) { EXPECT_EQ(x->WeaponState, WeaponState_Fly) << c.what; }
     }
 }
 
@@ -380,8 +380,8 @@ TEST(WeaponHit, DamageScoreAndNoticesOfAHitOnAPlane) {
         EXPECT_EQ(w.a->NoticeKill, c.kill ? 1 : 0) << c.what;
         EXPECT_EQ(w.a->NoticeDamaged, c.damagedNotice ? 1 : 0) << c.what;
         EXPECT_EQ(w.a->NoticeMiss, 0) << c.what << ": a hit is no miss";
-        if (c.hitNotice) EXPECT_EQ(w.a->NoticeHitFrame, 5180) << c.what;
-        if (c.damagedNotice) EXPECT_EQ(w.a->NoticeDamagedFrame, 5180) << c.what;
+        if (c.hitNotice) { EXPECT_EQ(w.a->NoticeHitFrame, 5180) << c.what; }
+        if (c.damagedNotice) { EXPECT_EQ(w.a->NoticeDamagedFrame, 5180) << c.what; }
     }
 }
 
@@ -449,7 +449,7 @@ TEST(WeaponEnd, ExpiryAndGroundImpact) {
         Movement_CWeapon(nullptr, w.p, w.a);
         EXPECT_EQ(Count(w.p->pWeaponList), c.ends ? 0 : 1) << c.what;
         EXPECT_EQ(w.a->NoticeMiss, c.miss ? 1 : 0) << c.what;
-        if (c.miss) EXPECT_EQ(w.a->NoticeMissFrame, 820) << c.what;
+        if (c.miss) { EXPECT_EQ(w.a->NoticeMissFrame, 820) << c.what; }
         int plays = 0;
         for (const std::string& e : rings.log) plays += e.rfind("play", 0) == 0;
         EXPECT_EQ(plays, c.explodes) << c.what;
