@@ -11,61 +11,21 @@
 #include "platform/null/null_backend.h"
 #include "render/battle_frame.h"
 #include "render/terrain.h"
+#include "battle_frame_world.h"
 #include "spy_device.h"
 
 namespace {
 
 bool SameMatrix(const dx::Matrix& a, const dx::Matrix& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-struct BattleFrame : ::testing::Test {
-    std::unique_ptr<gfx::Device> device;
-    MainSystem* p = MainSystem_Create();
-    nowarea* a = nowarea_Create();
-    DB_Status db{};
-    OnObject onObjects[4] = {};
-    twodimpic sky[4] = {};
-    twodimpicRHW rhw[5] = {};
-    keyflag keys{};
-    CPlane plane;
-    char saved[4096] = {};
-
+// The world with the terrain shaded and its tiles filled.
+struct BattleFrame : BattleFrameWorld {
     void SetUp() override {
-        nullgfx::FailBufferCreationAfter(-1);
-        nullgfx::SetFailBeginScene(false);
-        device = gfx::CreateDevice({}, nullptr);
-        pDevice = device.get();
-        ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
-        if (chdir(TIRVANE_DATA) != 0) GTEST_SKIP() << "no data tree at " TIRVANE_DATA;
-        areasettings(a);
-        testing::internal::CaptureStderr();  // pictures the data tree may not have yet
-        ASSERT_EQ(InitFVF(p, a, &db, sky, rhw), 0);
-        testing::internal::GetCapturedStderr();
-        for (int x = 0; x < 160; ++x)
-            for (int z = 0; z < 160; ++z)
-                p->TileVertexBuffers[x][z] = device->CreateVertexBuffer(440, gfx::FVF_VERTEX_TEX2);
+        BattleFrameWorld::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         MapRelation_SetTerrainShade(p, a);
         MapRelation_SetVertexBufferAll(device.get(), p, a);
-
-        // The player's plane at a start position, seen from its cockpit, flying north.
-        plane.SetPositionAndPosture({0, 0, 1}, {0, 1, 0}, {80000, 2500, 42000});
-        p->pViewPlane = &plane;
-        a->CameraEye = dx::Vec3{80000, 2500, 42000};
-        a->CameraTarget = dx::Vec3{80000, 2500, 43000};
-        a->CameraUp = dx::Vec3{0, 1, 0};
-        p->MainFlag = 1000;
     }
-    void TearDown() override {
-        nullgfx::SetFailBeginScene(false);
-        p->pViewPlane = nullptr;
-        FreeDx(p, a, sky, rhw);
-        ReleaseRunBuffers(p, a, sky, rhw);
-        MainSystem_Destroy(p);
-        nowarea_Destroy(a);
-        pDevice = nullptr;
-        device.reset();
-        if (chdir(saved) != 0) ADD_FAILURE() << "cannot return to " << saved;
-    }
-    void Frame(gfx::Device* d) { Render(d, p, a, onObjects, sky, rhw, &keys); }
 };
 
 TEST_F(BattleFrame, PassesInTheirOrderWithTheirStates) {
