@@ -16,6 +16,7 @@
 #include "core/kinds.h"
 #include "core/main_loop.h"
 #include "core/mission_load.h"
+#include "game_records.h"
 #include "gl_fixture.h"
 #include "render/battle_frame.h"
 #include "render/text_dialogs.h"
@@ -70,21 +71,7 @@ protected:
         NoticeUI_TextSetting(p, 999);  // no fading notice: the frames differ only as a test asks
     }
     void TearDown() override {
-        if (s.pMainSystemST) {
-            All_Release_NotSE(s.pMainSystemST, s.pareast, s.pDB_StatusST);
-            FreeDx(s.pMainSystemST, s.pareast, s.ptwodimpicst, s.ptwodimpicstRHW);
-            Release_STPlaneKindDiffSt(s.pMainSystemST);
-            Release_STWeaponKindDiffSt(s.pMainSystemST);
-            Release_STOnObjectNMKindDiffSt(s.pMainSystemST);
-            Release_CXFile(s.pMainSystemST);
-            for (auto& k : s.pOnObjectST) OnObject_Release(&k);
-            ReleaseRunBuffers(s.pMainSystemST, s.pareast, s.ptwodimpicst, s.ptwodimpicstRHW);
-            MainSystem_Destroy(s.pMainSystemST);
-            nowarea_Destroy(s.pareast);
-            delete s.pDB_StatusST;
-        }
-        pTempMainSystemST = nullptr;
-        pDevice = nullptr;
+        gltest::ReleaseGameRecords(D(), s);
         gltest::GlTest::TearDown();
     }
 

@@ -14,6 +14,7 @@
 #include "core/main_loop.h"
 #include "core/mission_files.h"
 #include "core/mission_load.h"
+#include "game_records.h"
 #include "gl_fixture.h"
 #include "render/text_dialogs.h"
 #include "screens/briefing.h"
@@ -29,21 +30,8 @@ protected:
         if (s.pMainSystemST) {
             Briefing_Release(D(), s.pareast);
             TC_Debriefing_Release(D(), s.pMainSystemST, s.pDB_StatusST);
-            All_Release_NotSE(s.pMainSystemST, s.pareast, s.pDB_StatusST);
-            Dialog_Release(D(), s.pMainSystemST, s.pareast);
-            FreeDx(s.pMainSystemST, s.pareast, s.ptwodimpicst, s.ptwodimpicstRHW);
-            Release_STPlaneKindDiffSt(s.pMainSystemST);
-            Release_STWeaponKindDiffSt(s.pMainSystemST);
-            Release_STOnObjectNMKindDiffSt(s.pMainSystemST);
-            Release_CXFile(s.pMainSystemST);
-            for (auto& k : s.pOnObjectST) OnObject_Release(&k);
-            ReleaseRunBuffers(s.pMainSystemST, s.pareast, s.ptwodimpicst, s.ptwodimpicstRHW);
-            MainSystem_Destroy(s.pMainSystemST);
-            nowarea_Destroy(s.pareast);
-            delete s.pDB_StatusST;
         }
-        pTempMainSystemST = nullptr;
-        pDevice = nullptr;
+        gltest::ReleaseGameRecords(D(), s, true);
         gltest::GlTest::TearDown();
     }
     // The records as start-up leaves them, with the message-window target.

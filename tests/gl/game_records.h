@@ -1,0 +1,34 @@
+// The game's records as a GL test builds them from start-up (a MainLoopState of its own), and
+// their release afterwards in the order the game's shutdown uses.
+#pragma once
+#include "battle/objects.h"
+#include "core/graphics.h"
+#include "core/kinds.h"
+#include "core/main_loop.h"
+#include "core/mission_load.h"
+#include "render/text_dialogs.h"
+
+namespace gltest {
+
+// Frees what a test built in s (nothing when it built no records); with dialogs, also the
+// message window and the other dialogs of the battle.
+inline void ReleaseGameRecords(gfx::Device* d, MainLoopState& s, bool dialogs = false) {
+    if (s.pMainSystemST) {
+        All_Release_NotSE(s.pMainSystemST, s.pareast, s.pDB_StatusST);
+        if (dialogs) Dialog_Release(d, s.pMainSystemST, s.pareast);
+        FreeDx(s.pMainSystemST, s.pareast, s.ptwodimpicst, s.ptwodimpicstRHW);
+        Release_STPlaneKindDiffSt(s.pMainSystemST);
+        Release_STWeaponKindDiffSt(s.pMainSystemST);
+        Release_STOnObjectNMKindDiffSt(s.pMainSystemST);
+        Release_CXFile(s.pMainSystemST);
+        for (auto& k : s.pOnObjectST) OnObject_Release(&k);
+        ReleaseRunBuffers(s.pMainSystemST, s.pareast, s.ptwodimpicst, s.ptwodimpicstRHW);
+        MainSystem_Destroy(s.pMainSystemST);
+        nowarea_Destroy(s.pareast);
+        delete s.pDB_StatusST;
+    }
+    pTempMainSystemST = nullptr;
+    pDevice = nullptr;
+}
+
+}  // namespace gltest
