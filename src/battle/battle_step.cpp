@@ -51,6 +51,9 @@ void KeepPosture(CPlane* c) {
 
 }  // namespace
 
+void Movement_CPlane_Rearm(MainSystem* p, CPlane* c) { Rearm(p, c); }
+void Movement_CPlane_KeepPosture(CPlane* c) { KeepPosture(c); }
+
 int WeaponPylonPositions(int Simultaneously, int out[7]) {
     if (Simultaneously <= 0) return 0;
     const bool even = Simultaneously % 2 == 0;

@@ -18,6 +18,11 @@ void MovementMain_Battle(gfx::Device* pDevice, MainSystem* pMainSystemST, noware
 // (made for every plane whose first seeker is locked, whoever flies it).
 void Movement_CPlane(gfx::Device* pDevice, MainSystem* pMainSystemST, nowarea* pareast);
 
+// Two parts of a plane's step that the network battle shares: re-arming of empty pylons, and
+// the posture history with the vapour strength.
+void Movement_CPlane_Rearm(MainSystem* pMainSystemST, CPlane* pCPlane);
+void Movement_CPlane_KeepPosture(CPlane* pCPlane);
+
 // The pylon positions a weapon kind hangs on: 0..n-1 for an odd Simultaneously n, 1..n for
 // an even one (at most the seven positions of a set). Writes them ascending; returns the count.
 int WeaponPylonPositions(int Simultaneously, int out[7]);

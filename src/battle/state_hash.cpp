@@ -108,11 +108,23 @@ void AddSmokeTrail(Hasher& h, const CMsslSmokeParent* t) {
 }  // namespace
 
 uint64_t Simulation_StateHash(const MainSystem* p, const nowarea* a) {
-    if (!p || !a || p->MainFlag < 1000 || p->MainFlag >= 1990) return 0;
+    // A single-player battle, or the battle of network play and its results.
+    const bool network = p && p->GameMode == 10;
+    const int ns = p ? p->NetWork_TirvaneST.NetworkState : 0;
+    if (!p || !a) return 0;
+    if (network ? (ns < 9999 || ns > 10100) : (p->MainFlag < 1000 || p->MainFlag >= 1990)) return 0;
     Hasher h;
     h.Add(a->PhaseNo);
     h.Add(p->BattleFrame);
     h.Add(Random_State());
+    if (network) {
+        // The lockstep's own state: the frame and every plane's score and return counter.
+        h.Add(p->NetWork_TirvaneST.LockstepFrame);
+        for (const CPlane* c = p->pPlaneList; c; c = c->pNext) {
+            h.Add(c->NW_Score);
+            h.Add(static_cast<uint32_t>(c->NW_BreakCount));
+        }
+    }
     // Each list with its length, so that a missing or extra object changes the hash.
     uint32_t n = 0;
     for (const CPlane* c = p->pPlaneList; c; c = c->pNext, ++n) AddPlane(h, c);

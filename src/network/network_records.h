@@ -14,6 +14,7 @@
 
 #include "gfx.h"
 #include "net.h"
+#include "ui.h"
 
 class CPlane;
 
@@ -25,13 +26,56 @@ struct ChatMessageList {
     char Msg[256];
 };
 
-// Chat log record (member of MainSystem; its queue lives from entry to network mode to its end).
+// The login screen (dialog and texts for the whole run; cursor, mode and choice reset on every
+// entry to network mode; the textures from that entry to the battle set-up or the end).
+struct ST_Login {
+    int LoginCursor = 0;  // 0 mode, 1 address, 2 port, 3 name, 4 OK/cancel; + 100 while editing
+    int LoginMode = 2;    // 1 server, 2 client
+    int LoginChoice = 0;  // on line 4: 0 OK, 1 cancel
+    ui::Dialog LoginDialog;
+    int AddressStaticId = 10110;
+    int PortStaticId = 10111;
+    int NameStaticId = 10112;
+    gfx::Texture* LoginTexture = nullptr;  // picture/Login.png, 512 x 512
+    gfx::Texture* TeamTexture = nullptr;   // picture/NW_Team.PNG, 256 x 64
+};
+// Control ids of the two edit boxes.
+constexpr int NW_LOGIN_EDIT_ID = 5557;
+constexpr int NW_CHAT_EDIT_ID = 5558;
+
+// The message window: the log dialog that writes a new line into the log, the entry dialog
+// with the chat box (dialogs for the whole run), and the two log targets (network mode).
+struct ST_MessageUI {
+    int LogStaticId = 5555;
+    ui::Dialog ChatEntryDialog;
+    ui::Dialog ChatLogDialog;
+    gfx::Texture* LogTextureA = nullptr;  // the log as shown
+    gfx::Surface* LogSurfaceA = nullptr;
+    gfx::Surface* LogDepthA = nullptr;
+    gfx::Texture* LogTextureB = nullptr;  // scratch target of the scroll
+    gfx::Surface* LogSurfaceB = nullptr;
+    gfx::Surface* LogDepthB = nullptr;
+};
+
+// Chat log record (member of MainSystem; its counters, queue and textures live from entry to
+// network mode to its end).
 struct ChatMessage {
     ChatMessage() = default;
     ChatMessage(const ChatMessage&) = delete;
     ChatMessage& operator=(const ChatMessage&) = delete;
     ~ChatMessage();  // frees the lines still queued
 
+    uint8_t ImeOpenStatus = 0;  // the IME was open when an edit box was last closed
+    int ChatLineCount = 7;      // lines shown + 5 (5..23)
+    int ChatCountdown = 0;      // frames until the oldest shown line is dropped
+    float ChatScroll = 0.0f;    // part of a line being dropped still shown (0..1)
+    gfx::Texture* ChatFrameTexture = nullptr;  // picture/Chat.png
+    gfx::Texture* ChatBackTexture = nullptr;   // picture/Chat2.png
+    ST_Login LoginST;
+    ST_MessageUI MessageUIST;
+    // Our own: 1 once the dialogs of network play are built (at the first entry to network
+    // mode; they keep their texts for the rest of the run).
+    uint8_t f_DialogsBuilt = 0;
     ChatMessageList* pChatListHead = nullptr;
     ChatMessageList* pChatListTail = nullptr;
 };
@@ -42,9 +86,24 @@ struct ChatMessage {
 constexpr int NW_MSG_HEADER = 4;
 constexpr int NW_MSG_MAX = 256;
 
-// Message kinds the framing itself acts on.
+// Message kinds. A kind and its reply or broadcast share one value; the direction tells the
+// two forms apart.
 constexpr int16_t MsgKind_Login = 0;
 constexpr int16_t MsgKind_Logout = 1;
+constexpr int16_t MsgKind_LoginNotice = 10;
+constexpr int16_t MsgKind_LogoutNotice = 11;
+constexpr int16_t MsgKind_ReturnID = 20;
+constexpr int16_t MsgKind_ErrorLogout = 77;
+constexpr int16_t MsgKind_MissionCreated = 100;
+constexpr int16_t MsgKind_MissionCancel = 102;
+constexpr int16_t MsgKind_MissionParticipate = 110;
+constexpr int16_t MsgKind_MissionParticipateCancel = 112;
+constexpr int16_t MsgKind_MissionParticipateCannot = 115;
+constexpr int16_t MsgKind_GoToBriefing = 200;
+constexpr int16_t MsgKind_ViewPlaneNo = 202;
+constexpr int16_t MsgKind_BriefingDecision = 210;
+constexpr int16_t MsgKind_GoToMission = 220;
+constexpr int16_t MsgKind_BriefingData = 225;
 constexpr int16_t MsgKind_ChatMessage = 1000;
 constexpr int16_t MsgKind_KeyData = 10000;
 
@@ -110,6 +169,8 @@ struct NW_Player {
     uint8_t f_Mission = 0;
     // Our own: 1 once the participant's login has been taken (main thread only).
     uint8_t f_Login = 0;
+    // Our own: 1 once a bad message closed this connection; what it still has queued is dropped.
+    uint8_t f_Refused = 0;
     std::thread hRecvThread;
     std::thread::id RecvThreadID;
     net::Socket Socket = net::kInvalidSocket;
@@ -121,6 +182,57 @@ struct NW_Player {
     // Key queue (server; main thread only).
     NW_DataQueue* pKeyQueueHead = nullptr;
     NW_DataQueue* pKeyQueueTail = nullptr;
+};
+
+// --- the lobby and the briefing (one session: reset on entry to the lobby) ---
+
+// One setting of the lobby: the static that shows its label and its value.
+struct ST_NW_Setting {
+    int StaticID;
+    int16_t Value;
+};
+
+// Index of each setting in ST_NW_MissionCreate_Briefing::Settings.
+enum : int {
+    NW_Set_PlayerNum = 0,
+    NW_Set_MissionMode,
+    NW_Set_MissionTime,
+    NW_Set_MissionArea,
+    NW_Set_ConsortPlaneNum,
+    NW_Set_SelectPlaneKind,
+    NW_Set_SpecialWeapon,
+    NW_Set_ConsortPlaneKind,
+    NW_SETTING_COUNT
+};
+
+// Mission creation and briefing choices. The dialog lives for the whole run (built once at
+// start-up); the numbers are reset on every entry to the lobby.
+struct ST_NW_MissionCreate_Briefing {
+    // 0 no mission; 10 the server is creating one; 20 creation paused; 100 a mission is offered
+    // (client); 110 this machine takes part (server: its mission is offered); 115 takes part,
+    // participation closed; 120 closed to this client.
+    int LobbyMissionState = 0;
+    int LobbyStep = 0;    // the current question
+    int LobbyAnswer = 1;  // yes/no cursor: 1 yes, 0 no
+    int16_t OwnReady = 0;
+    ui::Dialog Dialog;
+    int QuestionStaticID = 6500;
+    ST_NW_Setting Settings[NW_SETTING_COUNT] = {{6501, 2}, {6502, 0}, {6503, 0}, {6504, 0},
+                                                {6505, 0}, {6511, 0}, {6512, 0}, {6513, 0}};
+    int16_t SelectTeam = 1;
+    int HintStaticID = 6550;
+};
+
+// The names-and-results dialog: the names of the briefing and the rankings of the results
+// (dialog for the whole run; the page and the tallies for one battle).
+struct ST_NW_PlayerName {
+    ui::Dialog Dialog;
+    int FinishStaticID = 6740;
+    int ResultPage = 0;  // 0 "FINISH", 1 personal ranking, 2 team ranking
+    int NameStaticID[10] = {6700, 6701, 6702, 6703, 6704, 6705, 6706, 6707, 6708, 6709};
+    int RankStaticID[10] = {6720, 6721, 6722, 6723, 6724, 6725, 6726, 6727, 6728, 6729};
+    uint32_t TeamScore[10] = {};
+    int TeamUsed[10] = {};
 };
 
 // --- the session ---
@@ -157,7 +269,8 @@ struct NetWork_Tirvane {
     // Seed of the battle's random numbers: the clock modulo 1000 in single play, the lockstep
     // frame number in network play.
     uint32_t LockstepFrame = 0;
-    // (The lobby record and the names-and-results dialog join here with the lobby.)
+    ST_NW_MissionCreate_Briefing NW_MissionCreate_BriefingST;
+    ST_NW_PlayerName NW_PlayerNameST;
     gfx::Texture* pOnlineLogoTex = nullptr;
     gfx::Texture* pOnlineLogo2Tex = nullptr;
 

@@ -108,6 +108,7 @@ void NW_PlayerInitialize(NW_Player* p) {
     p->f_RecvThread = 0;
     p->f_Mission = 0;
     p->f_Login = 0;
+    p->f_Refused = 0;
     p->pPrev = p->pNext = nullptr;
     p->pRecvQueueHead = p->pRecvQueueTail = nullptr;
     p->RecvQueueCount = 0;

@@ -4,6 +4,7 @@
 
 #include "battle/debris.h"
 #include "battle/missile_smoke.h"
+#include "network/net_battle.h"
 #include "battle/objects.h"
 #include "render/effects_draw.h"
 #include "render/hud.h"
@@ -129,7 +130,9 @@ void Render(gfx::Device* d, MainSystem* p, nowarea* a, OnObject* pOnObjectST, tw
     NormalBlend(d);
     ClearDepth(d);
 
-    if (p->MainFlag < 1700) {
+    // In network play the head-up group belongs to the battle state, the results draw instead.
+    const bool hud = p->GameMode == 10 ? p->NetWork_TirvaneST.NetworkState == 10000 : p->MainFlag < 1700;
+    if (hud) {
         render_communication(d, p, a, rhw);
         if (a->PhaseNo == 30100) {
             p->MainFlag = 1700;  // the game-over camera
@@ -151,6 +154,14 @@ void Render(gfx::Device* d, MainSystem* p, nowarea* a, OnObject* pOnObjectST, tw
     }
 
     Render_NoticeUI(d, p);
+    if (p->GameMode == 10) {
+        // Network play: the results dialog and the chat window; no pause or game-over panel.
+        NW_Battle_FrameOverlay(d, p);
+        d->SetRenderState(gfx::RS::CullMode, gfx::CULL_NONE);
+        d->EndScene();
+        d->Present();
+        return;
+    }
     if (a->f_Pause) {
         Render_Pause(d, a);
         if (p->OptionOpen) Option_Render(d, p);

@@ -7,6 +7,7 @@
 
 #include "battle/battle_messages.h"
 #include "files.h"
+#include "network/network.h"
 #include "sys.h"
 #include "ui.h"
 
@@ -119,9 +120,10 @@ void Dialog_Initialize(gfx::Device* device, MainSystem* p, nowarea* a) {
     NoticeUI_Initialize(device, p);
 }
 
-void Dialog_Release(gfx::Device*, MainSystem*, nowarea* a) {
+void Dialog_Release(gfx::Device* device, MainSystem* p, nowarea* a) {
     ui::SetFocus(nullptr);
     GameTextUI_Release(a);
+    NW_Dialogs_Release(device, p);
 }
 
 int64_t DXUTStaticWndProc(uint32_t iMsg, uint64_t wParam, int64_t lParam) {

@@ -17,7 +17,11 @@
 
 #include "core/records.h"
 #include "net.h"
+#include "battle/object_release.h"
+#include "core/kinds.h"
 #include "network/chat.h"
+#include "network/dispatch.h"
+#include "network/lobby.h"
 #include "network/players.h"
 #include "network/queues.h"
 #include "network/sockets.h"
@@ -50,10 +54,18 @@ class Peer {
 public:
     // A server (port text "0": the system picks the port, on 127.0.0.1 only) or a client of
     // the server at `port`.
-    Peer(int role, int port, const std::string& name, uint32_t sendTimeoutMs = 2000)
-        : m_(MainSystem_Create()), s_(&m_->NetWork_TirvaneST), main_([this] { Loop(); }) {
+    // With `dispatch` set the peer runs the game's own dispatchers over kind tables and the
+    // lobby dialog; otherwise it only logs what arrives (and takes logins on the server).
+    Peer(int role, int port, const std::string& name, uint32_t sendTimeoutMs = 2000, bool dispatch = false)
+        : m_(MainSystem_Create()), s_(&m_->NetWork_TirvaneST), dispatch_(dispatch), main_([this] { Loop(); }) {
         Do([&] {
             NW_NetWork_Tirvane_Initalize(nullptr, s_);
+            if (dispatch_) {
+                STPlaneKindDiffSt_Initialize_Main(m_);
+                STWeaponKindDiffSt_Initialize_Main(m_);
+                NW_MissionCreate_Briefing_Initialize(nullptr, s_);
+                NW_PlayerNameUI_Initialize(nullptr, s_);
+            }
             CNW_NetWork& c = s_->CNW_NetWorkST;
             c.BindLoopbackOnly = 1;
             c.SendTimeoutMs = sendTimeoutMs;
@@ -69,7 +81,15 @@ public:
         WaitUntil([this] { return s_->NetworkRole != Role_None; });
     }
     ~Peer() {
-        Do([this] { NW_NetWork_Tirvane_Release(s_); });
+        Do([this] {
+            NW_NetWork_Tirvane_Release(s_);
+            if (dispatch_) {
+                Release_CPlane_All(m_, nullptr);
+                Release_CWeapon_All(m_);
+                Release_STPlaneKindDiffSt(m_);
+                Release_STWeaponKindDiffSt(m_);
+            }
+        });
         quit_ = true;
         main_.join();
         MainSystem_Destroy(m_);
@@ -147,7 +167,13 @@ private:
             const int role = s_->NetworkRole;
             if (role == Role_Server || role == Role_Client) {
                 NW_Send(s_);
-                Drain(role == Role_Server);
+                if (!dispatch_) {
+                    Drain(role == Role_Server);
+                } else if (role == Role_Server) {
+                    NW_DataQueueRecv_Abstract_Server(m_, s_);
+                } else {
+                    NW_DataQueueRecv_Abstract_Client(m_, s_);
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -172,6 +198,7 @@ private:
     std::deque<std::function<void()>> tasks_;
     std::atomic<bool> quit_{false};
     std::vector<Received> log_;
+    bool dispatch_;
     std::thread main_;
 };
 

@@ -1,25 +1,34 @@
 // Runs the real main loop on the headless backend: a fake clock that advances only when the
 // game sleeps, a recording graphics device, silent sound and a key script.
 //   tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot]
-//                    [--end-margin M]
+//                    [--end-margin M] [--net-server FILE | --net-client FILE] [--realtime]
 // Prints "frame=F MainFlag=M GameMode=G PhaseNo=P hash=H" every K frames (when asked) and
 // once at the end, then exits 0. --autopilot lets a test pilot fly the player's plane in the
 // battle through key presses (autopilot.h); AUTOPILOT_TRACE=1 prints what it sees.
 // --end-margin stops the run M frames after the battle is first seen over (PhaseNo 30000 or
 // more), before N frames if that comes sooner.
+// --net-server FILE hosts network play on 127.0.0.1 with a port the system picks and writes
+// that port to FILE; --net-client FILE joins the server on 127.0.0.1 at the port in FILE (the
+// key script still walks the screens). --realtime paces the frames at 60 a second of real
+// time, so that two runs can meet on the wire. In network mode each line also carries the
+// network state and the lockstep frame.
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "autopilot.h"
 #include "battle/state_hash.h"
 #include "core/main_loop.h"
 #include "files.h"
+#include "net.h"
+#include "network/network_records.h"
 #include "platform/null/null_backend.h"
 #include "sys.h"
 
@@ -27,7 +36,7 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr, "usage: tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot] "
-                 "[--end-margin M]\n");
+                 "[--end-margin M] [--net-server FILE | --net-client FILE] [--realtime]\n");
 }
 
 bool ParseCount(const char* s, unsigned long* out) {
@@ -40,9 +49,12 @@ void PrintLine(uint32_t frame) {
     const MainSystem* p = pTempMainSystemST;
     const MainLoopState* s = MainLoop_Current();
     const nowarea* a = s ? s->pareast : nullptr;
-    std::printf("frame=%u MainFlag=%d GameMode=%d PhaseNo=%d hash=%016llx\n", frame,
+    std::printf("frame=%u MainFlag=%d GameMode=%d PhaseNo=%d hash=%016llx", frame,
                 p ? p->MainFlag : -1, p ? p->GameMode : -1, a ? a->PhaseNo : -1,
                 static_cast<unsigned long long>(Simulation_StateHash(p, a)));
+    if (p && p->GameMode == 10)
+        std::printf(" NetworkState=%d lockstep=%u", p->NetWork_TirvaneST.NetworkState, p->NetWork_TirvaneST.LockstepFrame);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -55,11 +67,19 @@ int main(int argc, char** argv) {
     unsigned long frames = 600, every = 0, endMargin = 0;
     bool stopAfterEnd = false;
     bool pilot = false;
+    bool realtime = false;
+    std::string netServerFile, netClientFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--autopilot") {
             pilot = true;
+        } else if (arg == "--realtime") {
+            realtime = true;
+        } else if (arg == "--net-server" && hasValue) {
+            netServerFile = argv[++i];
+        } else if (arg == "--net-client" && hasValue) {
+            netClientFile = argv[++i];
         } else if (arg == "--data" && hasValue) {
             data = argv[++i];
         } else if (arg == "--keys" && hasValue) {
@@ -93,13 +113,50 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tirvane-headless: cannot enter the data directory %s\n", data.c_str());
         return 2;
     }
+    // The port file is named relative to where the runner was started.
+    auto absolute = [](std::string f) {
+        if (f.empty() || f[0] == '/') return f;
+        char cwd[4096];
+        return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + f : f;
+    };
+    netServerFile = absolute(netServerFile);
+    netClientFile = absolute(netClientFile);
     bool ended = false;
+    bool netFieldsSet = false, portWritten = false;
+    auto lastFrame = std::chrono::steady_clock::now();
     const char* traceEnv = std::getenv("AUTOPILOT_TRACE");
     const bool trace = traceEnv && traceEnv[0] == '1';
     unsigned long stopAt = frames;
     nullsys::SetFrameHook([&](uint32_t frame) {
         if (ended) return;
         if (pilot) autopilot::Step(frame, trace);
+        if (realtime) {
+            lastFrame += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(lastFrame);
+        }
+        if ((!netServerFile.empty() || !netClientFile.empty()) && pTempMainSystemST &&
+            pTempMainSystemST->GameMode == 10) {
+            NetWork_Tirvane& n = pTempMainSystemST->NetWork_TirvaneST;
+            if (!netFieldsSet && n.NetworkState == 10) {
+                std::string port = "0";
+                if (!netClientFile.empty()) {
+                    std::vector<uint8_t> text;
+                    if (files::ReadAll(netClientFile, &text)) port.assign(text.begin(), text.end());
+                    while (!port.empty() && (port.back() == '\n' || port.back() == ' ')) port.pop_back();
+                }
+                std::memset(n.CNW_NetWorkST.PortText, 0, sizeof n.CNW_NetWorkST.PortText);
+                std::memcpy(n.CNW_NetWorkST.PortText, port.data(), std::min(port.size(), sizeof n.CNW_NetWorkST.PortText - 1));
+                std::memset(n.CNW_NetWorkST.ServerAddress, 0, sizeof n.CNW_NetWorkST.ServerAddress);
+                std::memcpy(n.CNW_NetWorkST.ServerAddress, "127.0.0.1", 9);
+                n.CNW_NetWorkST.BindLoopbackOnly = 1;
+                netFieldsSet = true;
+            }
+            if (!netServerFile.empty() && !portWritten && n.NetworkRole == Role_Server) {
+                const std::string port = std::to_string(net::LocalPort(n.CNW_NetWorkST.MainSocket)) + "\n";
+                files::WriteAtomic(netServerFile, port.data(), port.size());
+                portWritten = true;
+            }
+        }
         if (stopAfterEnd && stopAt == frames) {
             const MainLoopState* s = MainLoop_Current();
             if (s && s->pareast && s->pareast->PhaseNo >= 30000 && frame + endMargin < frames)

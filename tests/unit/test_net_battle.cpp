@@ -1,0 +1,338 @@
+// The lockstep battle: two machines (a server and a client) that exchange their messages as
+// the wire would, each flying the same battle from the combined input frames, compared by the
+// state hash frame by frame; and the combining, the return of destroyed planes and the end.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "battle/state_hash.h"
+#include "core/joystick.h"
+#include "flight_world.h"
+#include "network/dispatch.h"
+#include "network/lobby.h"
+#include "network/messages.h"
+#include "network/net_battle.h"
+#include "network/players.h"
+#include "network/queues.h"
+#include "network/results.h"
+#include "core/keyboard.h"
+#include "core/mission_load.h"
+#include "core/music.h"
+#include "network/chat.h"
+#include "network/login.h"
+
+namespace {
+
+// One machine of the battle: its records, and the record of the other side (on the server the
+// client's participant record, on the client the record for the server).
+struct Machine : flightworld::World {
+    NetWork_Tirvane* s = &p->NetWork_TirvaneST;
+    NW_Player* peer = nullptr;
+    bool server;
+
+    Machine(bool isServer, int consorts) : flightworld::World([](int, int) { return 0.0f; }), server(isServer) {
+        NW_NetWork_Tirvane_Initalize(nullptr, s);
+        NW_MissionCreate_Briefing_Initialize(nullptr, s);
+        NW_PlayerNameUI_Initialize(nullptr, s);
+        s->NetworkRole = isServer ? Role_Server : Role_Client;
+        ST_NW_MissionCreate_Briefing& l = s->NW_MissionCreate_BriefingST;
+        l.Settings[NW_Set_PlayerNum].Value = 2;
+        l.Settings[NW_Set_ConsortPlaneNum].Value = static_cast<int16_t>(consorts);
+        l.LobbyMissionState = 110;
+        peer = NW_Player_Create(s);
+        peer->f_Connect = 1;
+        peer->f_Active = 1;
+        peer->f_Login = 1;
+        NW_Battle_PlayerPlane_Create(p);
+        if (isServer) {
+            NW_Player_Create_Server(s);
+            peer->f_Mission = 1;
+            NW_Battle_PlayerPlaneToNWPlayer(p);
+        }
+        s->OwnPlaneIndex = isServer ? 0 : 1;
+        // Both machines place the planes from the same (sent) positions and choices.
+        const float z[2] = {95000.0f, 65000.0f};
+        const int kind[2] = {2, 4}, team[2] = {1, 2};
+        CPlane* c = p->pPlaneList;
+        for (int i = 0; i < 2; ++i, c = c->pNext) {
+            c->NW_FirstPosition = dx::Vec3{80000.0f, 1000.0f, z[i]};
+            NW_Battle_FirstPositionSetting(c);
+            c->NW_PlaneKind = static_cast<int16_t>(kind[i]);
+            c->NW_Belong = static_cast<int16_t>(team[i]);
+            c->NW_ConsortKind = 3;
+            NW_Battle_ReequipPlane(p, c);
+        }
+        a->TeamHostility[1][2] = a->TeamHostility[2][1] = 1;
+        if (isServer) NW_Test_InitRecvKeyData(p, s);
+        s->LockstepFrame = 0;
+        NW_Battle_ChangeViewPlane(p, a);
+        NW_Battle_ConsortPlaneType_Create_AllMember(p, a);
+        p->BattleFrame = 0;
+    }
+    ~Machine() { NW_NetWork_Tirvane_Release(s); }
+
+    // The frame's traffic in: what arrived is dispatched (and the server combines).
+    void Dispatch() {
+        if (server) {
+            NW_DataQueueRecv_Abstract_Server(p, s);
+            NW_DataQueueKeyInfo_Unite(p, s);
+        } else {
+            NW_DataQueueRecv_Abstract_Client(p, s);
+        }
+    }
+    // One lockstep frame when a combined frame is held: the movement, destroyed planes, and
+    // this machine's record for eight frames ahead. False when it stood still.
+    bool Step(const KeyFlagOperateAll& input) {
+        if (!s->KeyInfoAllQueue.pHead) return false;
+        Random_Seed(s->LockstepFrame);
+        NW_Battle_MainLoop_Movement(nullptr, p, a, nullptr);
+        Random_Seed(s->LockstepFrame);
+        NW_Battle_BreakPlaneJadge(p);
+        p->KeyFlagOperateAllST = input;
+        if (server) NW_DataQueueSend_Create_KeyDataS(p, s);
+        else NW_DataQueueSend_Create_KeyDataC(p, s);
+        NW_Battle_EndJadge(p);
+        p->BattleFrame += 1;
+        s->LockstepFrame += 1;
+        return true;
+    }
+};
+
+// The wire: every queued message of one machine arrives whole at the other's record.
+void Deliver(Machine& from, Machine& to) {
+    for (NW_DataQueue* n = from.s->pSendQueueHead; n; n = n->pNext) NW_DataQueueRecv_Create(to.peer, n->Msg);
+    NW_DataQueueSend_Release_All(from.s);
+}
+
+KeyFlagOperateAll Input(int frame, int who) {
+    KeyFlagOperateAll k;
+    Initialize_KeyFlagOperateAll(&k);
+    k.PitchInput = static_cast<float>((frame * 7 + who * 13) % 201 - 100);
+    k.RollInput = who == 0 ? 1000.0f : -400.0f;
+    k.ThrottleInput = frame % 90 < 45 ? 1.0f : 0.0f;
+    k.FireCommand = frame % 40 == 5 ? 1 : 0;
+    k.TargetCommand = frame % 60 == 7 ? 1 : 0;
+    return k;
+}
+
+TEST(NetLockstep, ServerAndClientFlyTheSameBattleFrameByFrame) {
+    Machine server(true, 1), client(false, 1);
+    ASSERT_EQ(NW_Battle_PlaneCount(server.p), 4) << "two human planes and one escort each";
+    ASSERT_EQ(Simulation_StateHash(server.p, server.a), Simulation_StateHash(client.p, client.a));
+    int steps = 0;
+    uint64_t first = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        server.Dispatch();
+        const bool sMoved = server.Step(Input(frame, 0));
+        const uint64_t hs = Simulation_StateHash(server.p, server.a);
+        Deliver(server, client);
+        client.Dispatch();
+        const bool cMoved = client.Step(Input(frame, 1));
+        const uint64_t hc = Simulation_StateHash(client.p, client.a);
+        Deliver(client, server);
+        ASSERT_TRUE(sMoved && cMoved) << "frame " << frame << ": the records arrived in time";
+        ASSERT_EQ(hs, hc) << "lockstep frame " << frame;
+        if (frame == 0) first = hs;
+        ++steps;
+    }
+    EXPECT_EQ(steps, 400);
+    EXPECT_NE(Simulation_StateHash(server.p, server.a), first) << "the battle moved";
+    EXPECT_EQ(server.s->LockstepFrame, 400u);
+    EXPECT_EQ(client.s->LockstepFrame, 400u);
+}
+
+TEST(NetLockstep, AKeyPressedInFrameFActsInFramePlusEightAndAMissingRecordHoldsEveryone) {
+    Machine server(true, 0), client(false, 0);
+    KeyFlagOperateAll idle;
+    Initialize_KeyFlagOperateAll(&idle);
+    // The client pulls up hard from frame 3 on.
+    KeyFlagOperateAll pull = idle;
+    pull.PitchInput = -100.0f;
+    std::vector<float> applied;  // the pitch the client's plane flew with, per frame
+    for (int frame = 0; frame < 14; ++frame) {
+        server.Dispatch();
+        if (server.s->KeyInfoAllQueue.pHead)
+            applied.push_back(KeyFlagOperateAll_FromBytes(server.s->KeyInfoAllQueue.pHead->Msg + 8 + 24).PitchInput);
+        server.Step(idle);
+        Deliver(server, client);
+        client.Dispatch();
+        client.Step(frame >= 3 ? pull : idle);
+        Deliver(client, server);
+    }
+    ASSERT_GE(applied.size(), 12u);
+    for (int f = 0; f < 8; ++f) EXPECT_FLOAT_EQ(applied[f], 5.0f) << "neutral record, frame " << f;
+    EXPECT_FLOAT_EQ(applied[10], 0.0f);
+    EXPECT_FLOAT_EQ(applied[11], -100.0f) << "pressed in frame 3, flown in frame 11";
+
+    // The client's records stop coming (it is live): the server builds no frame and stands.
+    const uint32_t frameBefore = server.s->LockstepFrame;
+    for (int i = 0; i < 20; ++i) {
+        server.Dispatch();
+        server.Step(idle);
+        Deliver(server, client);
+        client.Dispatch();
+        client.Step(idle);
+        NW_DataQueueSend_Release_All(client.s);  // lost on the way
+    }
+    EXPECT_LE(server.s->LockstepFrame, frameBefore + 8) << "at most the records it held";
+    const uint32_t stood = server.s->LockstepFrame;
+    server.Dispatch();
+    EXPECT_FALSE(server.Step(idle));
+    EXPECT_EQ(server.s->LockstepFrame, stood);
+    // Once its connection is gone the plane flies on with neutral records.
+    client.peer->f_Connect = 0;
+    server.peer->f_Connect = 0;
+    server.Dispatch();
+    EXPECT_TRUE(server.Step(idle));
+}
+
+TEST(NetLockstep, ADestroyedPlaneReturnsAfter180FramesAndTheBattleEndsOnTime) {
+    Machine server(true, 0), client(false, 0);
+    CPlane* own = server.p->pPlaneList;
+    own->Damage = 150.0f;
+    for (int f = 0; f < 179; ++f) NW_Battle_BreakPlaneJadge(server.p);
+    EXPECT_GE(own->Damage, 100.0f);
+    EXPECT_EQ(own->NW_BreakCount, 179);
+    NW_Battle_BreakPlaneJadge(server.p);
+    EXPECT_EQ(own->Damage, 0.0f);
+    EXPECT_EQ(own->NW_BreakCount, 0);
+    EXPECT_FLOAT_EQ(own->WorldMatrix.m[3][2], 95000.0f);
+    EXPECT_LT(own->WorldMatrix.m[2][2], -0.99f) << "facing the centre";
+
+    server.s->LockstepFrame = 18000;
+    NW_Battle_EndJadge(server.p);
+    EXPECT_EQ(server.s->NetworkState, 0);
+    server.s->LockstepFrame = 18001;
+    NW_Battle_EndJadge(server.p);
+    EXPECT_EQ(server.s->NetworkState, 10100);
+    EXPECT_TRUE(server.s->NW_PlayerNameST.Dialog.GetStatic(6740)->Visible());
+}
+
+TEST(NetResults, RankingsSortByScoreAndListOnlyTeamsInUse) {
+    Machine m(true, 0);
+    // A third human plane: three players with scores 5, 5 and 9.
+    m.s->NW_MissionCreate_BriefingST.Settings[NW_Set_PlayerNum].Value = 1;
+    NW_Battle_PlayerPlane_Create(m.p);
+    CPlane* c[3] = {m.p->pPlaneList, m.p->pPlaneList->pNext, m.p->pPlaneList->pNext->pNext};
+    const char* names[3] = {"first", "second", "third"};
+    const uint32_t scores[3] = {5, 5, 9};
+    for (int i = 0; i < 3; ++i) {
+        std::memset(c[i]->NW_Name, 0, 16);
+        std::memcpy(c[i]->NW_Name, names[i], std::strlen(names[i]));
+        c[i]->NW_Score = scores[i];
+    }
+    NW_Battle_Result_PersonalScore(m.p);
+    ui::Dialog& d = m.s->NW_PlayerNameST.Dialog;
+    EXPECT_EQ(d.GetStatic(6720)->Text(), " 1位　　00000009　　third");
+    EXPECT_EQ(d.GetStatic(6721)->Text(), " 2位　　00000005　　second");
+    EXPECT_EQ(d.GetStatic(6722)->Text(), " 3位　　00000005　　first");
+    EXPECT_FALSE(d.GetStatic(6723)->Visible());
+
+    // Team 1 with 300 and 200, team 3 with 1000.
+    c[0]->NW_Belong = 1;
+    c[0]->NW_Score = 300;
+    c[1]->NW_Belong = 1;
+    c[1]->NW_Score = 200;
+    c[2]->NW_Belong = 3;
+    c[2]->NW_Score = 1000;
+    NW_Battle_Result_TeamScore(m.p);
+    EXPECT_EQ(d.GetStatic(6720)->Text(), " 1位　　00001000　　チーム 3");
+    EXPECT_EQ(d.GetStatic(6721)->Text(), " 2位　　00000500　　チーム 1");
+    for (int r = 2; r < 10; ++r) EXPECT_FALSE(d.GetStatic(6720 + r)->Visible()) << r;
+    EXPECT_FALSE(d.GetStatic(6740)->Visible());
+}
+
+}  // namespace
+
+// --- the real set-up and frames, drawn on the headless device over the generated data ---
+
+#include <unistd.h>
+
+#include "core/graphics.h"
+#include "core/kinds.h"
+#include "core/main_loop.h"
+#include "network/network.h"
+#include "platform/null/null_backend.h"
+#include "render/text_dialogs.h"
+
+namespace {
+
+TEST(NetBattleFrame, TheSetUpFlightAndResultsOfASessionDrawAndPresentEachFrame) {
+    char saved[4096] = {};
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    if (chdir(TIRVANE_DATA) != 0) GTEST_SKIP() << "no data tree at " TIRVANE_DATA;
+    nullsys::ResetAll();
+    std::unique_ptr<gfx::Device> device = gfx::CreateDevice({}, nullptr);
+    pDevice = device.get();
+    MainLoopState ls;
+    ls.device = device.get();
+    ls.pMainSystemST = MainSystem_Create();
+    ls.pareast = nowarea_Create();
+    DB_Status db{};
+    ls.pDB_StatusST = &db;
+    MainSystem* p = ls.pMainSystemST;
+    nowarea* a = ls.pareast;
+    MainSystem_Initialize(device.get(), p);
+    areasettings(a);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(InitFVF(p, a, &db, ls.ptwodimpicst, ls.ptwodimpicstRHW), 0);
+    testing::internal::GetCapturedStderr();
+    STPlaneKindDiffSt_Initialize_Main(p);
+    STWeaponKindDiffSt_Initialize_Main(p);
+    Dialog_Initialize(device.get(), p, a);
+    ChatMessage_Initialize(device.get(), p);
+    NetWork_Tirvane* s = &p->NetWork_TirvaneST;
+    NW_NetWork_Tirvane_Initalize(device.get(), s);
+    s->NetworkRole = Role_Server;
+    NW_Player_Create_Server(s);
+    ST_NW_MissionCreate_Briefing& l = s->NW_MissionCreate_BriefingST;
+    l.Settings[NW_Set_PlayerNum].Value = 1;
+    l.Settings[NW_Set_ConsortPlaneNum].Value = 2;
+    l.Settings[NW_Set_ConsortPlaneKind].Value = 5;
+    NW_Battle_PlayerPlane_Create(p);
+    NW_Battle_PlayerPlaneToNWPlayer(p);
+    NW_DataQueueSend_Create_BriefingDataS(p, s);  // the briefing's last step sends the choices
+    p->GameMode = 10;
+    s->NetworkState = 9998;
+    const uint32_t presents = nullgfx::PresentCount();
+    for (int frame = 0; frame < 40; ++frame) NetWorkMain_State(&ls);
+    EXPECT_EQ(s->NetworkState, 10000);
+    EXPECT_EQ(NW_Battle_PlaneCount(p), 3) << "the human plane and its two escorts";
+    EXPECT_EQ(NW_Battle_PlaneAt(p, 1)->pKind, STPlaneKindDiffSt_Find(p, 5));
+    EXPECT_EQ(p->pViewPlane, p->pPlaneList);
+    EXPECT_EQ(s->LockstepFrame, 38u);
+    EXPECT_EQ(nullgfx::PresentCount() - presents, 38u) << "one drawn frame per lockstep frame";
+    // The end of the time: the results, then back to the lobby.
+    s->LockstepFrame = 5 * 3600 + 1;
+    NetWorkMain_State(&ls);
+    EXPECT_EQ(s->NetworkState, 10100);
+    KeyFlagst.KeyDecide = 1;
+    NW_Battle_ResultLoop(&ls);
+    EXPECT_EQ(s->NetworkState, 10198);
+    NetWorkMain_State(&ls);
+    NetWorkMain_State(&ls);
+    EXPECT_EQ(s->NetworkState, 1000);
+    EXPECT_EQ(p->pPlaneList, nullptr);
+    EXPECT_EQ(l.LobbyMissionState, 0);
+
+    keyflag_initialize(&KeyFlagst);
+    Sound_BGM_StopAndRelease(&p->SoundBGMST);
+    MessageUI_Release_Tex(p);
+    ChatMessage_Release(p);
+    Login_Release_Tex(device.get(), p);
+    NW_NetWork_Tirvane_Release(s);
+    All_Release_NotSE(p, a, &db);
+    Dialog_Release(device.get(), p, a);
+    FreeDx(p, a, ls.ptwodimpicst, ls.ptwodimpicstRHW);
+    ReleaseRunBuffers(p, a, ls.ptwodimpicst, ls.ptwodimpicstRHW);
+    Release_STPlaneKindDiffSt(p);
+    Release_STWeaponKindDiffSt(p);
+    MainSystem_Destroy(p);
+    nowarea_Destroy(a);
+    pDevice = nullptr;
+    device.reset();
+    ASSERT_EQ(chdir(saved), 0);
+}
+
+}  // namespace
