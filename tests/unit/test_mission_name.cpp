@@ -166,8 +166,8 @@ TEST_F(MissionCard, FrameDrawsTheMeshThenTheCaption) {
         EXPECT_FLOAT_EQ(cap[1].u, 0.62f);
         const uint32_t alpha = t * 0.1f >= 1 ? 0xFF : static_cast<uint32_t>(t * 0.1f * 255 + 0.5f);
         EXPECT_EQ(cap[0].color >> 24, alpha) << c.msLeft;
-        if (c.msLeft == 10000) EXPECT_EQ(cap[0].x, 260.0f);  // enters at 260, opaque
-        if (c.msLeft == 0) EXPECT_EQ(cap[0].x, 20.0f);       // ends at 20, invisible
+        if (c.msLeft == 10000) { EXPECT_EQ(cap[0].x, 260.0f); }  // enters at 260, opaque
+        if (c.msLeft == 0) { EXPECT_EQ(cap[0].x, 20.0f); }       // ends at 20, invisible
         if (mesh.empty()) continue;
         // First fan: grid points (0,0), (0,1), (1,1), (1,0): positions 10 apart, picture upright.
         const Record& first = *mesh[0];

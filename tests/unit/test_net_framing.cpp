@@ -37,7 +37,7 @@ struct ScriptedStream {
     std::vector<Bytes> chunks;
     int end = 0;
     size_t chunk = 0, offset = 0;
-    std::vector<int> asked;
+    std::vector<int> asked = {};
 
     int operator()(uint8_t* buf, int len) {
         asked.push_back(len);

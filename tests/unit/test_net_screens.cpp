@@ -234,7 +234,7 @@ TEST(NetLogin, CancelLeavesNetworkModeAndAFailedStartComesBackOffline) {
     ASSERT_EQ(w.s->NetworkState, 100);
     for (int i = 0; i < 500 && w.s->NetworkState == 100; ++i) {
         NetWorkMain(&w.loop);
-        if (w.s->NetworkState == 100) EXPECT_EQ(w.s->LogoState, 2);
+        if (w.s->NetworkState == 100) { EXPECT_EQ(w.s->LogoState, 2); }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(w.s->NetworkState, 10);

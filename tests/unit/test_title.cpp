@@ -262,7 +262,7 @@ TEST_F(Title, TheTwoDimensionalLayers) {
         EXPECT_NEAR(((c >> 16) & 0xFF) / 255.0f, want[i].r, 0.005f);
         EXPECT_NEAR(((c >> 8) & 0xFF) / 255.0f, want[i].g, 0.005f);
         EXPECT_NEAR((c & 0xFF) / 255.0f, want[i].b, 0.005f);
-        if (alpha[i] >= 0) EXPECT_NEAR((c >> 24) / 255.0f, alpha[i], 0.005f);
+        if (alpha[i] >= 0) { EXPECT_NEAR((c >> 24) / 255.0f, alpha[i], 0.005f); }
         EXPECT_EQ(r.states[static_cast<int>(gfx::RS::FogEnable)], 0u);
     }
     EXPECT_EQ(draws[draws.size() - 4]->states[static_cast<int>(gfx::RS::ZWriteEnable)], 0u);
