@@ -26,7 +26,8 @@ void ClearAll(gfx::Device* d) {
     d->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, BattleClearColor, 1.0f, 0);
 }
 
-// Light 0: the sun, coloured by the mean of the two sky colours.
+}  // namespace
+
 gfx::Light SunLight(const nowarea* a) {
     gfx::Light l;
     const float r = (a->SkyHorizonColor[0] + a->SkyZenithColor[0]) / 2.0f;
@@ -39,8 +40,6 @@ gfx::Light SunLight(const nowarea* a) {
     return l;
 }
 
-}  // namespace
-
 float BattleFogEnd(const MainSystem* p) {
     // The viewed plane is always set while a battle is drawn; without one the fog is that of
     // sea level.
@@ -48,18 +47,22 @@ float BattleFogEnd(const MainSystem* p) {
     return height * 0.4f + 7300.0f;
 }
 
-void Render(gfx::Device* d, MainSystem* p, nowarea* a, OnObject* pOnObjectST, twodimpic* t,
-            twodimpicRHW* rhw, keyflag* k) {
-    a->f_MapViewNow = k->f_MapView;
-    ClearAll(d);
-
-    const float H[3] = {a->SkyHorizonColor[0], a->SkyHorizonColor[1], a->SkyHorizonColor[2]};
+void BattleFog(gfx::Device* d, const MainSystem* p, const nowarea* a) {
+    const float* H = a->SkyHorizonColor;
     d->SetRenderState(gfx::RS::FogColor, dx::ColorValue(H[0], H[1], H[2], 1.0f));
     d->SetRenderState(gfx::RS::FogStart, FtoDW(1.0f));
     d->SetRenderState(gfx::RS::FogEnd, FtoDW(BattleFogEnd(p)));
     d->SetRenderState(gfx::RS::FogVertexMode, gfx::FOG_LINEAR);
     d->SetRenderState(gfx::RS::FogEnable, 1);
     d->SetRenderState(gfx::RS::RangeFogEnable, 1);
+}
+
+void Render(gfx::Device* d, MainSystem* p, nowarea* a, OnObject* pOnObjectST, twodimpic* t,
+            twodimpicRHW* rhw, keyflag* k) {
+    a->f_MapViewNow = k->f_MapView;
+    ClearAll(d);
+
+    BattleFog(d, p, a);
 
     // A scene that cannot begin skips the frame: nothing drawn or presented, no debris
     // movement, no phase step.

@@ -18,3 +18,7 @@ void Render(gfx::Device* pDevice, MainSystem* pMainSystemST, nowarea* pareast,
 constexpr uint32_t BattleClearColor = 0xFF966464u;
 // End of the range fog for the viewed plane's height: 7300 units at sea level, farther higher up.
 float BattleFogEnd(const MainSystem* pMainSystemST);
+// Light 0: the sun, coloured by the mean of the two sky colours, along LightDirection.
+gfx::Light SunLight(const nowarea* pareast);
+// Linear range fog in the sky's horizon colour from 1 to BattleFogEnd, switched on.
+void BattleFog(gfx::Device* pDevice, const MainSystem* pMainSystemST, const nowarea* pareast);

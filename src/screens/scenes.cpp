@@ -9,6 +9,7 @@
 #include "core/mission_files.h"
 #include "core/mission_records.h"
 #include "render/battle_frame.h"
+#include "render/render_states.h"
 #include "render/sky.h"
 #include "render/terrain.h"
 #include "render/vertex_formats.h"
@@ -108,19 +109,11 @@ void Scene_Render_Object(gfx::Device* d, MainSystem* p, nowarea* a) {
 void Scene_Render(gfx::Device* d, MainSystem* p, nowarea* a, OnObject*, twodimpic* t,
                   twodimpicRHW*, keyflag*) {
     ClearAll(d);
-    const float* H = a->SkyHorizonColor;
-    d->SetRenderState(gfx::RS::FogColor, dx::ColorValue(H[0], H[1], H[2], 1.0f));
-    d->SetRenderState(gfx::RS::FogStart, FtoDW(1.0f));
-    d->SetRenderState(gfx::RS::FogEnd, FtoDW(BattleFogEnd(p)));
-    d->SetRenderState(gfx::RS::FogVertexMode, gfx::FOG_LINEAR);
-    d->SetRenderState(gfx::RS::FogEnable, 1);
-    d->SetRenderState(gfx::RS::RangeFogEnable, 1);
+    BattleFog(d, p, a);
     if (d->BeginScene() != gfx::OK) return;
 
     const dx::Matrix view = dx::MatrixLookAtLH(a->CameraEye, a->CameraTarget, a->CameraUp);
-    d->SetSamplerState(0, gfx::SS::MipFilter, gfx::TEXF_LINEAR);
-    d->SetSamplerState(0, gfx::SS::MinFilter, gfx::TEXF_LINEAR);
-    d->SetSamplerState(0, gfx::SS::MagFilter, gfx::TEXF_LINEAR);
+    SetFilters0(d, gfx::TEXF_LINEAR);
     d->SetRenderState(gfx::RS::Lighting, 0);
 
     ClearAll(d);
@@ -131,13 +124,7 @@ void Scene_Render(gfx::Device* d, MainSystem* p, nowarea* a, OnObject*, twodimpi
     d->SetRenderState(gfx::RS::Lighting, 1);
     d->SetRenderState(gfx::RS::Ambient, 0xFF646464u);
     d->SetRenderState(gfx::RS::SpecularEnable, 1);
-    gfx::Light sun;
-    const float* Z = a->SkyZenithColor;
-    sun.Diffuse = gfx::ColorValue{(H[0] + Z[0]) / 2.0f, (H[1] + Z[1]) / 2.0f, (H[2] + Z[2]) / 2.0f, 0.0f};
-    sun.Specular = sun.Diffuse;
-    sun.Ambient = gfx::ColorValue{0.0f, 0.0f, 0.0f, 0.0f};
-    sun.Direction = a->LightDirection;
-    d->SetLight(0, sun);
+    d->SetLight(0, SunLight(a));
     d->LightEnable(0, true);
     d->SetRenderState(gfx::RS::CullMode, gfx::CULL_CCW);
 
