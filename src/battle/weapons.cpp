@@ -70,6 +70,22 @@ void Explosions(nowarea* a, dx::Vec3 pos, float yOffset, float size) {
     }
 }
 
+// What every missile hit shows and scores, after the damage: three fragments, five
+// explosions of the given size, the impact sound, the missile's end, the launcher's score and
+// the player's hit and kill notices.
+void MissileStrike(MainSystem* p, nowarea* a, CWeapon* w, dx::Vec3 at, dx::Vec3 vel, float size, bool killed) {
+    for (int i = 0; i < 3; ++i) Initialize_Fragment(p, at, vel, 10.1f);
+    Explosions(a, at, 0.0f, size);
+    MissileSound(a, at);
+    w->WeaponState = WeaponState_End;
+    NW_Battle_CPlaneScorePlus(w->pCPlane_Launch, 100);
+    if (killed) NW_Battle_CPlaneScorePlus(w->pCPlane_Launch, 1000);
+    if (ByPlayer(a, w)) {
+        Notice(&a->NoticeHit, &a->NoticeHitFrame, p, kNoticeFrames);
+        if (killed) Notice(&a->NoticeKill, &a->NoticeKillFrame, p, kNoticeFrames);
+    }
+}
+
 // A weapon hung in this step's re-arming has never been placed on its pylon yet (its world
 // matrix is still the identity of its creation).
 bool NeverPlaced(const CWeapon* w) {
@@ -240,18 +256,9 @@ void CWeapon::Proc(gfx::Device* d, MainSystem* p, nowarea* a) {
                         const bool killed = alive && T->Damage >= 100.0f;
                         const dx::Vec3 vel =
                             (FrontOf(this) * (WeaponSpeed / 60.0f) + FrontOf(T) * T->Speed * 0.5f) * 0.35f;
-                        for (int i = 0; i < 3; ++i) Initialize_Fragment(p, mp, vel, 10.1f);
-                        Explosions(a, mp, 0.0f, 16.0f);
-                        MissileSound(a, mp);
-                        WeaponState = WeaponState_End;
-                        NW_Battle_CPlaneScorePlus(pCPlane_Launch, 100);
-                        if (killed) NW_Battle_CPlaneScorePlus(pCPlane_Launch, 1000);
-                        if (ByPlayer(a, this)) {
-                            Notice(&a->NoticeHit, &a->NoticeHitFrame, p, kNoticeFrames);
-                            if (killed) Notice(&a->NoticeKill, &a->NoticeKillFrame, p, kNoticeFrames);
-                        } else if (a && T == a->pPlayerPlane) {
+                        MissileStrike(p, a, this, mp, vel, 16.0f, killed);
+                        if (!ByPlayer(a, this) && a && T == a->pPlayerPlane)
                             Notice(&a->NoticeDamaged, &a->NoticeDamagedFrame, p, kNoticeFrames);
-                        }
                     }
                 }
             } else if (TargetType == Target_OnObject) {
@@ -264,16 +271,7 @@ void CWeapon::Proc(gfx::Device* d, MainSystem* p, nowarea* a) {
                     O->Damage += AttackPower * 30.0f / 150.0f + noise;
                     const bool killed = alive && O->Damage >= 100.0f;
                     const dx::Vec3 vel = FrontOf(this) * (WeaponSpeed / 60.0f) * 0.35f;
-                    for (int i = 0; i < 3; ++i) Initialize_Fragment(p, mp, vel, 10.1f);
-                    Explosions(a, mp, 0.0f, 6.0f);
-                    MissileSound(a, mp);
-                    WeaponState = WeaponState_End;
-                    NW_Battle_CPlaneScorePlus(pCPlane_Launch, 100);
-                    if (killed) NW_Battle_CPlaneScorePlus(pCPlane_Launch, 1000);
-                    if (ByPlayer(a, this)) {
-                        Notice(&a->NoticeHit, &a->NoticeHitFrame, p, kNoticeFrames);
-                        if (killed) Notice(&a->NoticeKill, &a->NoticeKillFrame, p, kNoticeFrames);
-                    }
+                    MissileStrike(p, a, this, mp, vel, 6.0f, killed);
                 }
             }
         }
