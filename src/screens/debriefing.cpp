@@ -35,18 +35,11 @@ void FreeSamples(Sample* s) {
     }
 }
 
-void FreePlaneRecords(Debriefing_Plane* r) {
+// A list of replay records (planes or ground objects) with their samples.
+template <class Record>
+void FreeRecords(Record* r) {
     while (r) {
-        Debriefing_Plane* next = r->pNext;
-        FreeSamples(r->pDBPosHead);
-        delete r;
-        r = next;
-    }
-}
-
-void FreeGroundRecords(Debriefing_OnObject* r) {
-    while (r) {
-        Debriefing_OnObject* next = r->pNext;
+        Record* next = r->pNext;
         FreeSamples(r->pDBPosHead);
         delete r;
         r = next;
@@ -198,8 +191,8 @@ void DebriefingStatus_Initialize(MainSystem* p, nowarea* a, DB_Status* db) {
 // --- releases ---
 
 void Debriefing_Pos_Release(nowarea* a) {
-    FreePlaneRecords(a->pDebriefingPlaneHead);
-    FreeGroundRecords(a->pDebriefingOnObjectHead);
+    FreeRecords(a->pDebriefingPlaneHead);
+    FreeRecords(a->pDebriefingOnObjectHead);
     a->pDebriefingPlaneHead = a->pDebriefingPlaneTail = nullptr;
     a->pDebriefingOnObjectHead = a->pDebriefingOnObjectTail = nullptr;
 }
@@ -212,8 +205,8 @@ void Debriefing_Score_Release(DB_Status* db) {
 }
 
 void Debriefing_DBStatus_Release(DB_Status* db) {
-    FreePlaneRecords(db->pDB_PlaneHead);
-    FreeGroundRecords(db->pDB_OnObjectHead);
+    FreeRecords(db->pDB_PlaneHead);
+    FreeRecords(db->pDB_OnObjectHead);
     db->pDB_PlaneHead = db->pDB_PlaneTail = nullptr;
     db->pDB_OnObjectHead = db->pDB_OnObjectTail = nullptr;
 }
