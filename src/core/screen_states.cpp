@@ -262,6 +262,12 @@ void State_Pause(MainLoopState* s) {
     } else {
         Option_Key(p, k);
     }
+    // The options panel belongs to the pause: however the pause ends, the panel closes with
+    // it, so that the next pause opens on the pause menu.
+    if (p->MainFlag != MainFlag_Pause && p->OptionOpen != 0) {
+        p->OptionOpen = 0;
+        p->OptionCursor = OptionCursor_PadAware;
+    }
     CameraSetting_Battle(p, a);
     Battle_Render(s);
 }

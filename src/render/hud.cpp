@@ -91,7 +91,10 @@ HudLadderQuad HudPitchLadderQuad(const dx::Matrix& w) {
 
     // A 240×200 window around the screen centre, turned by phi. Upright and level (phi 180)
     // it stands at (200, 140)–(440, 340) with the strip's upper-left texel at the lower right:
-    // the strip in the atlas is drawn turned by half a turn to match.
+    // the strip in the atlas is drawn turned by half a turn to match. Turned, the strip's rows
+    // run up the screen, so the window moves down the strip as the nose comes up: the climb
+    // rungs (further down the strip) stand above the horizon, and a climb brings the ladder
+    // down the screen.
     constexpr float R = 156.20499f;
     const float corner[4] = {230.19443f, 129.80557f, 50.19443f, 309.80557f};
     HudLadderQuad q;
@@ -99,7 +102,7 @@ HudLadderQuad HudPitchLadderQuad(const dx::Matrix& w) {
         const float t = (phi + corner[k]) * dx::DegToRad;
         q.screen[k] = {320.0f + R * dx::Sin(t), 240.0f + R * dx::Cos(t)};
     }
-    const float top = 401.0f - p4, bottom = 602.0f - p4;
+    const float top = 401.0f + p4, bottom = 602.0f + p4;
     q.texel[0] = {760.0f, top};
     q.texel[1] = {1000.0f, top};
     q.texel[2] = {1000.0f, bottom};

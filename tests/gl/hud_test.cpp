@@ -1,6 +1,7 @@
-// The pitch ladder as the real device draws it from the generated HUD atlas, in a climb, a
-// dive and a roll: the rung of the plane's pitch stands on the screen centre, the scale turns
-// only with the roll, and the numbers read the right way round. The expected pixels come from
+// The pitch ladder as the real device draws it from the generated HUD atlas, level, in a climb,
+// a dive, a roll and inverted: the ladder moves down the screen as the nose comes up, the
+// climb rungs stand above the horizon (below it when inverted), a right roll turns the ladder
+// counter-clockwise, and the numbers read the right way round. The expected pixels come from
 // the atlas picture itself.
 #include <unistd.h>
 
@@ -19,7 +20,7 @@ namespace {
 class HudGl : public gltest::GlTest {};
 
 // The ladder as it is seen on the screen in level upright flight: the strip (x 760..1000,
-// rung theta at atlas row 501.5 - 4 theta) turned by half a turn, so seen row Y = 1002 - atlas
+// rung theta at atlas row 501.5 + 4 theta) turned by half a turn, so seen row Y = 1002 - atlas
 // row and seen column X = 239 - strip column.
 bool SeenLit(const dx::Image& atlas, int X, int Y, bool* sure) {
     const int tx = 760 + 239 - X, ty = 1002 - Y;
@@ -32,24 +33,53 @@ bool SeenLit(const dx::Image& atlas, int X, int Y, bool* sure) {
 
 struct View {
     const char* what;
-    float pitch, roll;  // degrees; roll positive to the right
+    float pitch, roll;  // degrees; roll positive to the right, 180 upside down
 };
 
-// Screen position of seen pixel (X, Y) if the picture stands upright, shifted by the pitch
-// window and turned counter-clockwise by a right roll.
-float SeenRow(float theta) { return 1002.0f - (501.5f - 4.0f * theta); }
+// Seen row of rung theta.
+float SeenRow(float theta) { return 1002.0f - (501.5f + 4.0f * theta); }
 
-dx::Vec2 SeenToScreen(const View& v, float X, float Y) {
-    const float centreRow = 1002.0f - (501.5f - std::trunc(4.0f * v.pitch));
-    const float x = X - 120.0f, y = (Y - centreRow) * (200.0f / 201.0f);
+// The ladder's own axes on the screen (y down): along the rungs to the right, and down the
+// ladder. Upright and level they are the screen's; a right roll turns them counter-clockwise.
+dx::Vec2 Along(const View& v) {
     const float a = v.roll * dx::DegToRad;
-    return {320.0f + x * std::cos(a) + y * std::sin(a), 240.0f - x * std::sin(a) + y * std::cos(a)};
+    return {std::cos(a), -std::sin(a)};
+}
+dx::Vec2 Down(const View& v) {
+    const float a = v.roll * dx::DegToRad;
+    return {std::sin(a), std::cos(a)};
+}
+
+dx::Vec2 LadderToScreen(const View& v, float x, float y) {
+    const dx::Vec2 u = Along(v), d = Down(v);
+    return {320.0f + x * u.x + y * d.x, 240.0f + x * u.y + y * d.y};
+}
+
+// Screen position of seen pixel (X, Y): shifted by the pitch window, turned with the roll.
+dx::Vec2 SeenToScreen(const View& v, float X, float Y) {
+    const float centreRow = 1002.0f - (501.5f + std::trunc(4.0f * v.pitch));
+    return LadderToScreen(v, X - 120.0f, (Y - centreRow) * (200.0f / 201.0f));
 }
 
 bool ScreenLit(const std::vector<uint8_t>& px, dx::Vec2 s, int threshold) {
     const int ix = int(std::floor(s.x)), iy = int(std::floor(s.y));
     if (ix < 0 || iy < 0 || ix >= 640 || iy >= 480) return false;
     return px[(size_t(iy) * 640 + size_t(ix)) * 4 + 1] > threshold;
+}
+
+// Centres of the lit runs met going down the ladder from 95 pixels above its centre to 95
+// below, x pixels to the side of it (in the ladder's own axes).
+std::vector<float> LitRunsDown(const std::vector<uint8_t>& px, const View& v, float x) {
+    std::vector<float> runs;
+    float first = 0;
+    bool in = false;
+    for (float y = -95.0f; y <= 95.0f; y += 0.25f) {
+        const bool lit = ScreenLit(px, LadderToScreen(v, x, y), 60);  // edge texels are partly clear
+        if (lit && !in) first = y;
+        if (!lit && in) runs.push_back((first + y - 0.25f) / 2.0f);
+        in = lit;
+    }
+    return runs;
 }
 
 // Agreement of the screen with the label boxes of rung theta (its numbers on both sides),
@@ -93,8 +123,9 @@ TEST_F(HudGl, PitchLadderReadsTheRightWayRound) {
     CPlane plane;
     p->pViewPlane = &plane;
 
-    const View views[] = {{"climb", 10, 0}, {"dive", -10, 0}, {"roll right", 0, 30},
-                          {"climbing turn", 5, -20}};
+    const View views[] = {{"level", 0, 0},          {"climb", 10, 0},
+                          {"dive", -10, 0},         {"roll right", 0, 30},
+                          {"climbing turn", 5, -20}, {"inverted", 0, 180}};
     for (const View& v : views) {
         // Pitch about the right axis, then roll about the front axis.
         const dx::Matrix m = dx::MatrixMultiply(dx::MatrixRotationZ(-v.roll * dx::DegToRad),
@@ -116,6 +147,22 @@ TEST_F(HudGl, PitchLadderReadsTheRightWayRound) {
         if (const char* dir = std::getenv("TIRVANE_TEST_SHOTS"))
             gldebug::SaveBackBuffer(D(), std::string(dir) + "/hud_ladder_" + v.what + ".png");
 
+        // Fifty pixels left of the centre the solid lines are the horizon and the climb
+        // rungs (the dive rungs are dashed and dark there): the horizon 4 pixels a degree
+        // below the centre in a climb, the climb rungs 40 pixels apart above it, all down the
+        // ladder's own axis, which a roll turns.
+        const std::vector<float> runs = LitRunsDown(px, v, -50.0f);
+        std::vector<float> want;
+        for (int theta = 0; theta <= 90; theta += 10) {
+            const float y = (4.0f * v.pitch - 4.0f * static_cast<float>(theta)) * (200.0f / 201.0f);
+            if (y > -93.0f && y < 93.0f) want.push_back(y);
+        }
+        std::string found;
+        for (float r : runs) found += " " + std::to_string(r);
+        ASSERT_EQ(runs.size(), want.size()) << v.what << ": lines at" << found;
+        for (size_t i = 0; i < runs.size(); ++i)
+            EXPECT_NEAR(runs[i], want[want.size() - 1 - i], 1.5f) << v.what << ": line " << i;
+
         // The numbers of the rungs inside the window read upright, neither mirrored nor
         // upside down.
         const float centre = std::trunc(4.0f * v.pitch) / 4.0f;
@@ -124,26 +171,17 @@ TEST_F(HudGl, PitchLadderReadsTheRightWayRound) {
             const double up = LabelAgreement(px, atlas, v, theta, Reading::Upright);
             const double mirrored = LabelAgreement(px, atlas, v, theta, Reading::Mirrored);
             const double turned = LabelAgreement(px, atlas, v, theta, Reading::Turned);
-            EXPECT_GT(up, 0.93) << v.what << ": the " << theta << " rung's numbers";
+            // (Turned by a roll, point sampling loses a few texels of the small glyphs.)
+            EXPECT_GT(up, v.roll == 0 || v.roll == 180 ? 0.93 : 0.9) << v.what << ": the " << theta << " rung's numbers";
             EXPECT_LT(mirrored, up - 0.08) << v.what << ": " << theta << " would read mirrored";
             EXPECT_LT(turned, up - 0.08) << v.what << ": " << theta << " would read upside down";
         }
 
-        // The rung of the plane's pitch crosses the screen centre, and the scale turns with
-        // the roll: the +10 rung stands 80 rows from the -10 rung down the roll-turned screen.
-        const float ra = v.roll * dx::DegToRad;
-        auto downAlong = [&](dx::Vec2 s) { return (s.x - 320.0f) * std::sin(ra) + (s.y - 240.0f) * std::cos(ra); };
-        EXPECT_NEAR(downAlong(SeenToScreen(v, 120, SeenRow(centre))), 0.0f, 1.0f) << v.what;
-        const dx::Vec2 plus = SeenToScreen(v, 70, SeenRow(10)), minus = SeenToScreen(v, 70, SeenRow(-10));
-        EXPECT_NEAR(downAlong(plus) - downAlong(minus), 80.0f * 200.0f / 201.0f, 0.5f) << v.what;
-
-        // Where the model puts them the screen has them: the +10 rung solid along its length,
-        // the -10 rung dashed (lit and dark texels along its line).
-        for (int theta : {10, -10}) {
-            if (std::fabs(4.0f * (static_cast<float>(theta) - centre)) > 90) continue;
+        // The -10 rung is dashed: lit and dark texels along its line.
+        if (std::fabs(4.0f * (-10.0f - centre)) <= 90) {
             int lit = 0, n = 0;
             for (float X = 44; X < 96; X += 1) {
-                const dx::Vec2 s = SeenToScreen(v, 239.0f - X, SeenRow(static_cast<float>(theta)));
+                const dx::Vec2 s = SeenToScreen(v, 239.0f - X, SeenRow(-10));
                 if (s.y < 1 || s.y >= 479) continue;
                 ++n;
                 bool any = false;
@@ -152,13 +190,41 @@ TEST_F(HudGl, PitchLadderReadsTheRightWayRound) {
                         any |= ScreenLit(px, {s.x + dx, s.y + dy}, 60);  // edge texels are partly clear
                 lit += any;
             }
-            if (theta > 0) {
-                EXPECT_EQ(lit, n) << v.what << ": the +10 rung line";
-            } else {
-                EXPECT_LT(lit, n * 9 / 10) << v.what << ": the -10 rung is dashed";
-                EXPECT_GT(lit, n / 3) << v.what << ": the -10 rung is there";
-            }
+            EXPECT_LT(lit, n * 9 / 10) << v.what << ": the -10 rung is dashed";
+            EXPECT_GT(lit, n / 3) << v.what << ": the -10 rung is there";
         }
+    }
+
+    // The sentences a pilot checks, in screen pixels. Level: the +10 rung 40 pixels above
+    // the horizon; in a 10 degree climb the horizon 40 pixels below the centre; rolled right,
+    // the horizon rises to the right (counter-clockwise); inverted, the climb rungs stand
+    // below the horizon.
+    struct Seen {
+        const char* what;
+        float pitch, roll;
+        float x, yLit;  // a lit pixel of a solid line at screen (x, yLit), within 2 pixels
+    } seen[] = {
+        {"level: horizon", 0, 0, 270, 239.5f},
+        {"level: +10 rung above it", 0, 0, 270, 199.7f},
+        {"climb 10: horizon below the centre", 10, 0, 270, 279.3f},
+        {"roll right 30: horizon up on the right", 0, 30, 380, 240.0f - 60.0f * std::tan(30.0f * dx::DegToRad)},
+        {"roll right 30: horizon down on the left", 0, 30, 260, 240.0f + 60.0f * std::tan(30.0f * dx::DegToRad)},
+        {"inverted: +10 rung below the horizon", 0, 180, 370, 280.3f},
+    };
+    for (const Seen& k : seen) {
+        const dx::Matrix m = dx::MatrixMultiply(dx::MatrixRotationZ(-k.roll * dx::DegToRad),
+                                                dx::MatrixRotationX(-k.pitch * dx::DegToRad));
+        plane.WorldMatrix = m;
+        D()->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        ASSERT_EQ(D()->BeginScene(), gfx::OK);
+        render_Hud_PitchScall(D(), p, a, {0.0f, 1.0f, 0.0f, 1.0f});
+        D()->EndScene();
+        std::vector<uint8_t> px;
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(gldebug::ReadPixels(D(), true, &px, &w, &h));
+        bool lit = false;
+        for (float dy = -2.0f; dy <= 2.0f; dy += 1.0f) lit |= ScreenLit(px, {k.x, k.yLit + dy}, 60);
+        EXPECT_TRUE(lit) << k.what;
     }
 
     ReleaseTexture(&a->BattleTexture[5]);

@@ -181,9 +181,9 @@ TEST(HudLadder, CornersAndTexelsByPitchAndRoll) {
     const Case cases[] = {
         {"level upright: turned by half a turn", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 440, 340, 401},
         {"level inverted: not turned", {-1, 0, 0}, {0, -1, 0}, {0, 0, 1}, 200, 140, 401},
-        {"climbing 10 degrees", {1, 0, 0}, {0, c10, -s10}, {0, s10, c10}, 440, 340, 361},
-        {"diving 10 degrees", {1, 0, 0}, {0, c10, s10}, {0, -s10, c10}, 440, 340, 441},
-        {"straight up: roll taken as level", {1, 0, 0}, {0, 0, -1}, {0, 1, 0}, 440, 340, 41},
+        {"climbing 10 degrees: the window moves down the strip", {1, 0, 0}, {0, c10, -s10}, {0, s10, c10}, 440, 340, 441},
+        {"diving 10 degrees", {1, 0, 0}, {0, c10, s10}, {0, -s10, c10}, 440, 340, 361},
+        {"straight up: roll taken as level", {1, 0, 0}, {0, 0, -1}, {0, 1, 0}, 440, 340, 761},
     };
     for (const Case& k : cases) {
         dx::Matrix m = dx::MatrixIdentity();

@@ -277,6 +277,53 @@ TEST_F(States, PauseMenuLines) {
     }
 }
 
+// The options panel opened from the pause menu closes when the pause ends, by the pause key
+// or by the pad's pause button, so that the next pause opens on the pause menu, not on the
+// options panel.
+TEST_F(States, EndingThePauseClosesItsOptionsPanel) {
+    struct Case {
+        const char* what;
+        bool pad;
+    } cases[] = {{"pause key", false}, {"pad pause button", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nullsys::ResetAll();
+        visits_.clear();
+        nullsys::SetJoystickPresent(c.pad);
+        int openWhilePaused = -1, openAfter = -1, openOnNextPause = -1;
+        auto endPause = [this, c] {
+            if (!c.pad) {
+                Press('W');
+                return;
+            }
+            nullsys::Joystick().rgbButtons[P()->PadButtonPause] = 0x80;
+        };
+        auto padUp = [this, c] {
+            if (c.pad) nullsys::Joystick().rgbButtons[P()->PadButtonPause] = 0;
+        };
+        Walk(ToBattle(this, {
+            {MainFlag_Battle, [this] { Press('W'); }},
+            {MainFlag_Pause, [this] { Press(sys::VK_DOWN); }},
+            {MainFlag_Pause, [this] { Press(sys::VK_DOWN); }},
+            {MainFlag_Pause, [this] { Press(sys::VK_RETURN); }},  // options
+            {MainFlag_Pause, [&] {
+                 openWhilePaused = P()->OptionOpen;
+                 endPause();
+             }},
+            {MainFlag_Battle, [&] {
+                 padUp();
+                 openAfter = P()->OptionOpen;
+             }},
+            {MainFlag_Battle, [this] { Press('W'); }},
+            {MainFlag_Pause, [&] { openOnNextPause = P()->OptionOpen; }},
+        }), 2);
+        EXPECT_EQ(openWhilePaused, 1);
+        EXPECT_EQ(openAfter, 0);
+        EXPECT_EQ(openOnNextPause, 0);
+        EXPECT_EQ(Of(MainFlag_Pause).size(), 2u);
+    }
+}
+
 TEST_F(States, AScriptLossCirclesTheWreckThenTheGameOverMenuRetriesTheSameMission) {
     CPlane wreck;
     wreck.WorldMatrix = dx::MatrixIdentity();

@@ -229,13 +229,13 @@ constexpr char kTime[] = "TIME LIMIT";
 
 // --- pitch ladder strip, x 760..1000, rows 41..962 ---
 
-// The HUD shows a 201-row window of this strip whose middle row is 501.5 - 4 x pitch, and in
+// The HUD shows a 201-row window of this strip whose middle row is 501.5 + 4 x pitch, and in
 // level upright flight that window stands turned by half a turn on the screen (its upper-left
-// texel at the lower right). Rung theta lies at row 501.5 - 4 theta, so the rung of the
+// texel at the lower right). Rung theta lies at row 501.5 + 4 theta, so the rung of the
 // plane's own pitch always stands on the screen centre, and the numbers are stored turned by
-// half a turn in place, so that on the screen they read upright. Turned, the scale runs down
-// the screen: in level flight the climb rungs (solid) stand below the horizon and the dive
-// rungs (dashed) above it, and a climb brings its rung up to the centre.
+// half a turn in place, so that on the screen they read upright. Turned, the strip runs up
+// the screen: the climb rungs (solid, further down the strip) stand above the horizon and the
+// dive rungs (dashed) below it, 4 pixels a degree, and a climb brings the ladder down.
 void DrawPitchLadder(Canvas& c, int w, int h) {
   (void)w;
   (void)h;
@@ -260,8 +260,9 @@ void DrawPitchLadder(Canvas& c, int w, int h) {
     if (std::abs(theta) == 90) {
       c.Ring(cx, y, 6, 8, kWhite);
     } else {
-      // Climb rungs are solid, dive rungs dashed; their end ticks point toward the horizon.
-      const float tick = theta > 0 ? 6.0f : -6.0f;
+      // Climb rungs are solid, dive rungs dashed; their end ticks point toward the horizon
+      // (up the strip from a climb rung, down it from a dive rung).
+      const float tick = theta > 0 ? -6.0f : 6.0f;
       if (theta > 0) {
         c.Line(40, y, 98, y, 2, kWhite);
         c.Line(142, y, 200, y, 2, kWhite);
@@ -340,7 +341,7 @@ const std::vector<HudCell> kCells = {
 
 }  // namespace
 
-float PitchLadderRow(float theta_deg) { return 501.5f - 4.0f * theta_deg; }
+float PitchLadderRow(float theta_deg) { return 501.5f + 4.0f * theta_deg; }
 
 const std::vector<HudCell>& HudCells() { return kCells; }
 

@@ -21,7 +21,7 @@ const std::vector<HudCell>& HudCells();
 // The finished atlas picture (before the colour key is applied).
 Canvas DrawHudAtlas();
 
-// Pitch ladder strip: pitch theta stands at texel row 501.5 - 4 * theta.
+// Pitch ladder strip: pitch theta stands at texel row 501.5 + 4 * theta.
 float PitchLadderRow(float theta_deg);
 
 }  // namespace assetgen
