@@ -12,14 +12,23 @@
 // key script still walks the screens). --realtime paces the frames at 60 a second of real
 // time, so that two runs can meet on the wire. In network mode each line also carries the
 // network state and the lockstep frame.
+// --gl runs the same loop, on the same clock, key script, joystick and silent sound, with the
+// real OpenGL device and text under SDL's offscreen video driver (the runner starts its
+// OpenGL build, tirvane-headless-gl, beside it); the state lines are those of the headless
+// run of the same keys. --shots DIR --shot-frames LIST then saves the frames in LIST
+// ("1,5,1000-1100/20": numbers, and ranges with an optional step) as DIR/FRAME.png, FRAME
+// six digits.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
 #include <string>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -31,12 +40,16 @@
 #include "network/network_records.h"
 #include "platform/null/null_backend.h"
 #include "sys.h"
+#ifdef TIRVANE_RUNNER_GL
+#include "platform/runner/gl_runner.h"
+#endif
 
 namespace {
 
 void Usage() {
     std::fprintf(stderr, "usage: tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot] "
-                 "[--end-margin M] [--net-server FILE | --net-client FILE] [--realtime]\n");
+                 "[--end-margin M] [--net-server FILE | --net-client FILE] [--realtime] "
+                 "[--gl [--shots DIR --shot-frames LIST]]\n");
 }
 
 bool ParseCount(const char* s, unsigned long* out) {
@@ -44,6 +57,53 @@ bool ParseCount(const char* s, unsigned long* out) {
     *out = std::strtoul(s, &end, 10);
     return s[0] != '\0' && *end == '\0' && s[0] != '-';
 }
+
+// A frame list: "N", "A-B" and "A-B/STEP" items separated by commas. False on a malformed one.
+bool ParseFrameList(const std::string& text, std::set<uint32_t>* out) {
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find(',', pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string item = text.substr(pos, end - pos);
+        unsigned long a = 0, b = 0, step = 1;
+        const size_t dash = item.find('-'), slash = item.find('/');
+        if (dash == std::string::npos) {
+            if (slash != std::string::npos || !ParseCount(item.c_str(), &a)) return false;
+            b = a;
+        } else {
+            const std::string to = item.substr(dash + 1, slash == std::string::npos ? std::string::npos : slash - dash - 1);
+            if (!ParseCount(item.substr(0, dash).c_str(), &a) || !ParseCount(to.c_str(), &b)) return false;
+            if (slash != std::string::npos && (!ParseCount(item.c_str() + slash + 1, &step) || step == 0)) return false;
+        }
+        if (a == 0 || b < a || b > 0xFFFFFFFFul) return false;
+        for (unsigned long f = a; f <= b; f += step) out->insert(static_cast<uint32_t>(f));
+        pos = end + 1;
+    }
+    return !out->empty();
+}
+
+#ifndef TIRVANE_RUNNER_GL
+// Starts the runner's OpenGL build, beside this one, with the same options but --gl.
+int ExecGlRunner(int argc, char** argv) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) {
+        std::fprintf(stderr, "tirvane-headless: cannot find where the runner lies\n");
+        return 2;
+    }
+    self[n] = '\0';
+    std::string path(self);
+    path = path.substr(0, path.rfind('/') + 1) + "tirvane-headless-gl";
+    std::vector<char*> args{const_cast<char*>(path.c_str())};
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gl") != 0) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    std::fflush(stdout);
+    execv(path.c_str(), args.data());
+    std::fprintf(stderr, "tirvane-headless: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
+    return 2;
+}
+#endif
 
 void PrintLine(uint32_t frame) {
     const MainSystem* p = pTempMainSystemST;
@@ -69,11 +129,28 @@ int main(int argc, char** argv) {
     bool pilot = false;
     bool realtime = false;
     std::string netServerFile, netClientFile;
+#ifdef TIRVANE_RUNNER_GL
+    const bool gl = true;
+#else
+    bool gl = false;
+#endif
+    std::string shotDir;
+    std::set<uint32_t> shotFrames;
+    bool shotList = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--autopilot") {
             pilot = true;
+        } else if (arg == "--gl") {
+#ifndef TIRVANE_RUNNER_GL
+            gl = true;
+#endif
+        } else if (arg == "--shots" && hasValue) {
+            shotDir = argv[++i];
+        } else if (arg == "--shot-frames" && hasValue) {
+            if (!ParseFrameList(argv[++i], &shotFrames)) { Usage(); return 2; }
+            shotList = true;
         } else if (arg == "--realtime") {
             realtime = true;
         } else if (arg == "--net-server" && hasValue) {
@@ -96,6 +173,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (shotDir.empty() != !shotList || (!shotDir.empty() && !gl)) {
+        std::fprintf(stderr, "tirvane-headless: --shots DIR and --shot-frames LIST go together, with --gl\n");
+        return 2;
+    }
+#ifndef TIRVANE_RUNNER_GL
+    if (gl) return ExecGlRunner(argc, argv);
+#else
+    glrunner::UseOffscreenDriver();
+#endif
     if (!keys.empty()) {
         std::vector<uint8_t> text;
         // The key file is named relative to where the runner was started, or absolute.
@@ -108,6 +194,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tirvane-headless: %s\n", error.c_str());
             return 2;
         }
+    }
+    // The frames' folder is named relative to where the runner was started.
+    if (!shotDir.empty() && shotDir[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) shotDir = std::string(cwd) + "/" + shotDir;
+    }
+    if (!shotDir.empty() && mkdir(shotDir.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "tirvane-headless: cannot make the frames' folder %s\n", shotDir.c_str());
+        return 2;
     }
     if (chdir(data.c_str()) != 0) {
         std::fprintf(stderr, "tirvane-headless: cannot enter the data directory %s\n", data.c_str());
@@ -162,6 +257,15 @@ int main(int argc, char** argv) {
             if (s && s->pareast && s->pareast->PhaseNo >= 30000 && frame + endMargin < frames)
                 stopAt = frame + endMargin;
         }
+#ifdef TIRVANE_RUNNER_GL
+        if (shotFrames.count(frame)) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/%06u.png", frame);
+            const MainLoopState* s = MainLoop_Current();
+            if (!glrunner::SaveFrame(s ? s->device : nullptr, shotDir + name))
+                std::fprintf(stderr, "tirvane-headless: frame %u could not be saved in %s\n", frame, shotDir.c_str());
+        }
+#endif
         if (every != 0 && frame % every == 0 && frame < stopAt) PrintLine(frame);
         if (frame >= stopAt) {
             PrintLine(frame);
@@ -170,6 +274,9 @@ int main(int argc, char** argv) {
         }
     });
     const int rc = WinMain();
+#ifdef TIRVANE_RUNNER_GL
+    glrunner::Shutdown();
+#endif
     if (!ended) {
         // The game quit by itself (Escape in the script, or a failed start-up).
         std::fprintf(stderr, "tirvane-headless: the game ended after %u of %lu frames (exit code %d)\n",

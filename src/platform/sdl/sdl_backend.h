@@ -2,11 +2,17 @@
 #pragma once
 #include <SDL.h>
 
+#include <string>
+
 namespace sdlb {
 
 // Initialises the SDL subsystems given (SDL_INIT_VIDEO, ...) once; false with a console
 // message when they cannot be started.
 bool EnsureInit(uint32_t subsystems);
+
+// A hidden window of 640×480 (or the whole screen) with a double-buffered OpenGL visual;
+// null with a console message when none can be made.
+SDL_Window* CreateGlWindow(const std::string& title, bool fullScreen);
 
 // The game window made by sys::CreateGameWindow (null before, or after DestroyGameWindow).
 SDL_Window* GameWindow();

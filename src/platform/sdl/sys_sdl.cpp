@@ -247,32 +247,8 @@ int RunStartDialog(bool* fullScreen) {
 bool CreateGameWindow(const std::string& title, WndProcFn proc, bool fullScreen) {
     if (!sdlb::EnsureInit(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return false;
     if (S().window) DestroyGameWindow();
-    // The OpenGL context is made later by gfx::CreateDevice; the window only needs a
-    // double-buffered GL visual (the device draws into its own framebuffer objects).
-    // Keep the GL library loaded for the whole run: SDL would unload it (and the driver)
-    // with the last GL window, and a device made on a later window would load it anew.
-    static bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
-    (void)glLoaded;
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     640, 480, flags);
-    if (!w) {
-        std::fprintf(stderr, "sdl: no OpenGL window (%s); trying a plain one\n", SDL_GetError());
-        w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
-                             480, flags & ~uint32_t(SDL_WINDOW_OPENGL));
-    }
-    if (!w) {
-        std::fprintf(stderr, "sdl: cannot create the game window: %s\n", SDL_GetError());
-        return false;
-    }
+    SDL_Window* w = sdlb::CreateGlWindow(title, fullScreen);
+    if (!w) return false;
     S().window = w;
     ++S().generation;
     S().fullScreen = fullScreen;
