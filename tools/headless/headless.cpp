@@ -17,7 +17,9 @@
 // OpenGL build, tirvane-headless-gl, beside it); the state lines are those of the headless
 // run of the same keys. --shots DIR --shot-frames LIST then saves the frames in LIST
 // ("1,5,1000-1100/20": numbers, and ranges with an optional step) as DIR/FRAME.png, FRAME
-// six digits.
+// six digits; with --draw-only-shots the device draws only the saved frames and the two
+// before each (every other frame still takes its states, textures and render-target
+// drawing), which makes a long run about as quick as a headless one.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,7 +51,7 @@ namespace {
 void Usage() {
     std::fprintf(stderr, "usage: tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot] "
                  "[--end-margin M] [--net-server FILE | --net-client FILE] [--realtime] "
-                 "[--gl [--shots DIR --shot-frames LIST]]\n");
+                 "[--gl [--shots DIR --shot-frames LIST [--draw-only-shots]]]\n");
 }
 
 bool ParseCount(const char* s, unsigned long* out) {
@@ -136,7 +138,7 @@ int main(int argc, char** argv) {
 #endif
     std::string shotDir;
     std::set<uint32_t> shotFrames;
-    bool shotList = false;
+    bool shotList = false, drawOnlyShots = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -146,6 +148,8 @@ int main(int argc, char** argv) {
 #ifndef TIRVANE_RUNNER_GL
             gl = true;
 #endif
+        } else if (arg == "--draw-only-shots") {
+            drawOnlyShots = true;
         } else if (arg == "--shots" && hasValue) {
             shotDir = argv[++i];
         } else if (arg == "--shot-frames" && hasValue) {
@@ -173,8 +177,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (shotDir.empty() != !shotList || (!shotDir.empty() && !gl)) {
-        std::fprintf(stderr, "tirvane-headless: --shots DIR and --shot-frames LIST go together, with --gl\n");
+    if (shotDir.empty() != !shotList || (!shotDir.empty() && !gl) || (drawOnlyShots && shotDir.empty())) {
+        std::fprintf(stderr, "tirvane-headless: --shots DIR and --shot-frames LIST go together, with --gl "
+                     "(and --draw-only-shots with them)\n");
         return 2;
     }
 #ifndef TIRVANE_RUNNER_GL
@@ -222,6 +227,15 @@ int main(int argc, char** argv) {
     const char* traceEnv = std::getenv("AUTOPILOT_TRACE");
     const bool trace = traceEnv && traceEnv[0] == '1';
     unsigned long stopAt = frames;
+#ifdef TIRVANE_RUNNER_GL
+    // Frame f is drawn when a frame to save is f, f + 1 or f + 2.
+    auto drawn = [&](uint32_t f) {
+        if (!drawOnlyShots) return true;
+        auto it = shotFrames.lower_bound(f);
+        return it != shotFrames.end() && *it <= f + 2;
+    };
+    glrunner::SetDrawing(drawn(1));
+#endif
     nullsys::SetFrameHook([&](uint32_t frame) {
         if (ended) return;
         if (pilot) autopilot::Step(frame, trace);
@@ -261,10 +275,10 @@ int main(int argc, char** argv) {
         if (shotFrames.count(frame)) {
             char name[32];
             std::snprintf(name, sizeof name, "/%06u.png", frame);
-            const MainLoopState* s = MainLoop_Current();
-            if (!glrunner::SaveFrame(s ? s->device : nullptr, shotDir + name))
+            if (!glrunner::SaveFrame(shotDir + name))
                 std::fprintf(stderr, "tirvane-headless: frame %u could not be saved in %s\n", frame, shotDir.c_str());
         }
+        glrunner::SetDrawing(drawn(frame + 1));
 #endif
         if (every != 0 && frame % every == 0 && frame < stopAt) PrintLine(frame);
         if (frame >= stopAt) {

@@ -11,8 +11,15 @@ namespace glrunner {
 
 // Selects SDL's offscreen video driver (before anything starts SDL).
 void UseOffscreenDriver();
+
+// Whether the frames to come are drawn. While they are not, the device still takes every
+// state, texture, buffer and render-target drawing, so that the next drawn frame is what it
+// would have been, but draws nothing into the back buffer and presents nothing: a long run
+// is then about as quick as a headless one. On by default.
+void SetDrawing(bool on);
+
 // Writes the device's back buffer (the frame last presented) as a PNG; false on failure.
-bool SaveFrame(gfx::Device* device, const std::string& path);
+bool SaveFrame(const std::string& path);
 // Closes the window and SDL at the end of the run (after the game has released its device).
 void Shutdown();
 
