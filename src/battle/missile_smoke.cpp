@@ -12,6 +12,12 @@ namespace {
 constexpr float kFade = 0.01f;  // opacity lost by every point of a trail per step
 constexpr float kTrailGrey = 0.6f;
 constexpr float kTrailFarPlane = 8500.0f;
+// The viewed plane overtakes every puff its own missile drops, a pylon's length from the eye,
+// and a ribbon segment that passes the eye so closely fills the screen with a bright wedge.
+// Segments that come within kEyeClear units of the eye are not drawn visibly; from there they
+// fade in, and stand at their full opacity kEyeFull units away and beyond.
+constexpr float kEyeClear = 10.0f;
+constexpr float kEyeFull = 60.0f;
 
 void Fade(CMsslSmoke* s) {
     s->Alpha -= kFade;
@@ -45,6 +51,16 @@ void DeleteTrail(MainSystem* p, CMsslSmokeParent* h) {
 }
 
 }  // namespace
+
+float MsslSmokeNearEyeFade(dx::Vec3 eye, dx::Vec3 from, dx::Vec3 to) {
+    const dx::Vec3 d = to - from;
+    const float len2 = dx::Vec3Dot(d, d);
+    float t = len2 > 0.0f ? dx::Vec3Dot(eye - from, d) / len2 : 0.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    const float nearest = dx::Vec3Length(from + d * t - eye);
+    const float f = (nearest - kEyeClear) / (kEyeFull - kEyeClear);
+    return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+}
 
 CMsslSmokeParent::CMsslSmokeParent() : RandomValue(Random_Next() % 1000) {}
 
@@ -113,8 +129,9 @@ void CMsslSmoke::Render_CMsslSmoke(gfx::Device* d, nowarea* a, dx::Vec3 CamZPos,
         const dx::Vec3 wb = PosP * MsslSmokeWidth(BfAlpha);
         const dx::Vec3 wp = side * MsslSmokeWidth(P->Alpha);
         const dx::Vec3 q[4] = {BeforePosition - wb, BeforePosition + wb, P->Pos + wp, P->Pos - wp};
-        const uint32_t cb = dx::ColorValue(kTrailGrey, kTrailGrey, kTrailGrey, BfAlpha);
-        const uint32_t cp = dx::ColorValue(kTrailGrey, kTrailGrey, kTrailGrey, P->Alpha);
+        const float fade = MsslSmokeNearEyeFade(a->CameraEye, BeforePosition, P->Pos);
+        const uint32_t cb = dx::ColorValue(kTrailGrey, kTrailGrey, kTrailGrey, BfAlpha * fade);
+        const uint32_t cp = dx::ColorValue(kTrailGrey, kTrailGrey, kTrailGrey, P->Alpha * fade);
         const VERTEX2 v[4] = {
             {q[0].x, q[0].y, q[0].z, cb, 0.0f, 0.2f},
             {q[1].x, q[1].y, q[1].z, cb, 1.0f, 0.2f},

@@ -18,7 +18,7 @@ struct CMsslSmoke {
     void Movement_CMsslSmoke();
     // Draws the ribbon from the point before this one (BeforePosition, its side direction PosP
     // and its opacity BfAlpha) to this puff, then on down the chain. CamZPos is the camera's
-    // viewing direction.
+    // viewing direction. Segments near the camera's eye fade out (MsslSmokeNearEyeFade).
     void Render_CMsslSmoke(gfx::Device* pDevice, nowarea* pareast, dx::Vec3 CamZPos, dx::Vec3 BeforePosition,
                            dx::Vec3 PosP, float BfAlpha);
 
@@ -46,6 +46,12 @@ struct CMsslSmokeParent : CMsslSmoke {
 
 // Half-width of a ribbon at a point of opacity a: thin where fresh, wider as it fades.
 inline float MsslSmokeWidth(float a) { return (1.21f - a) * 2.0f; }
+
+// Share of its opacity that the ribbon segment from `from` to `to` is drawn with, seen from
+// eye: 0 when the segment comes within 10 units of the eye, rising evenly to 1 at 60 units
+// and beyond, so that the trail the viewed plane flies through reads as smoke, not as a
+// wedge across the screen.
+float MsslSmokeNearEyeFade(dx::Vec3 eye, dx::Vec3 from, dx::Vec3 to);
 
 // A new trail for the missile (stored in it) at the tail of the list, at the missile's
 // position, with its first puff.

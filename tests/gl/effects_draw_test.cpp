@@ -1,10 +1,14 @@
 // The effect passes on the real device, with the states the battle frame draws them under: an
 // explosion shows the colour of its animation frame's cell even with counter-clockwise faces
 // culled, a bullet adds its own yellow even with lighting on, and a cloud of opacity 0 leaves
-// the sky as it was.
+// the sky as it was; the player's own missile trail, passing the eye a pylon's length away,
+// shows as a thin trail ahead, not as a wedge across the screen.
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "battle/effects.h"
+#include "battle/missile_smoke.h"
 #include "battle/objects.h"
 #include "gl_fixture.h"
 #include "render/effects_draw.h"
@@ -134,6 +138,50 @@ TEST_F(EffectsDrawGl, ACloudOfOpacityZeroAddsNothing) {
         const gltest::Rgb want{kBackgroundRgb.r + add, kBackgroundRgb.g + add, kBackgroundRgb.b + add};
         EXPECT_TRUE(Region(300, 220, 340, 260, want, 4)) << alpha;
     }
+}
+
+TEST_F(EffectsDrawGl, OwnMissileSmokeSeenFromTheCockpitIsAThinTrailAhead) {
+    ASSERT_NE(a->BattleTexture[14], nullptr);
+    // The trail of a missile fired from a pylon 3 units right of and 2 below the eye: its
+    // first puff now behind the eye, the next ones ahead, the head on the missile.
+    CWeapon m;
+    Initialize_CMsslSmokeParent(p, &m);
+    CMsslSmokeParent* h = m.pCMsslSmokeParent;
+    h->pOlder->Pos = {3, -2, -60};
+    h->pOlder->Alpha = 0.8f;
+    const float ahead[2] = {120, 300};
+    for (float z : ahead) {
+        h->Pos = {3, -2, z};
+        Initialize_CMsslSmoke(p, h);
+        h->pOlder->Alpha = 0.9f;
+    }
+    h->Pos = {3, -2, 480};
+    h->Alpha = 1.0f;
+
+    Begin(false);
+    D()->SetRenderState(gfx::RS::ZWriteEnable, 0);
+    D()->SetRenderState(gfx::RS::SrcBlend, gfx::BLEND_SRCALPHA);
+    D()->SetRenderState(gfx::RS::DestBlend, gfx::BLEND_DESTALPHA);
+    Render_MsslSmoke(D(), &view, p, a);
+    End();
+    if (const char* dir = std::getenv("TIRVANE_TEST_SHOTS"))
+        gldebug::SaveBackBuffer(D(), std::string(dir) + "/own_missile_smoke.png");
+
+    std::vector<uint8_t> px;
+    uint32_t w = 0, hh = 0;
+    ASSERT_TRUE(gldebug::ReadPixels(D(), true, &px, &w, &hh));
+    int changed = 0, nearCentre = 0;
+    for (uint32_t y = 0; y < hh; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t* q = &px[(size_t(y) * w + x) * 4];
+            const bool c = std::abs(q[0] - kBackgroundRgb.r) > 12 || std::abs(q[1] - kBackgroundRgb.g) > 12 ||
+                           std::abs(q[2] - kBackgroundRgb.b) > 12;
+            changed += c;
+            nearCentre += c && x >= 320 && x < 340 && y >= 240 && y < 260;
+        }
+    EXPECT_GT(nearCentre, 0) << "the trail ahead is seen, just below and right of the centre";
+    EXPECT_LT(changed, int(w * hh) / 100) << "the trail covers " << changed << " pixels";
+    Release_CMsslSmokeParent_All(p);
 }
 
 }  // namespace

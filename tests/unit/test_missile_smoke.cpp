@@ -318,4 +318,53 @@ TEST(MsslSmokeDraw, RibbonQuadsFromTheHeadDownTheChain) {
     w.a->BattleTexture[14] = nullptr;
 }
 
+// Segments that pass close to the eye fade out: the viewed plane overtakes every puff of its
+// own missile a pylon's length away, and such a segment would cover the screen.
+TEST(MsslSmokeDraw, SegmentsNearTheEyeFadeOut) {
+    const dx::Vec3 eye{0, 0, 0};
+    const struct {
+        const char* what;
+        dx::Vec3 from, to;
+        float want;
+    } cases[] = {
+        {"passing the eye a pylon's length away", {3, -2, -90}, {3, -2, 90}, 0.0f},
+        {"passing at 10 units", {10, 0, -90}, {10, 0, 90}, 0.0f},
+        {"passing at 35 units", {0, 35, -90}, {0, 35, 90}, 0.5f},
+        {"passing at 60 units", {-60, 0, -90}, {-60, 0, 90}, 1.0f},
+        {"far away", {500, 0, 900}, {500, 0, 1100}, 1.0f},
+        {"starting 22.5 units ahead", {0, 0, 22.5f}, {0, 0, 200}, 0.25f},
+        {"one point 35 units off", {35, 0, 0}, {35, 0, 0}, 0.5f},
+    };
+    for (const auto& k : cases) {
+        EXPECT_NEAR(MsslSmokeNearEyeFade(eye, k.from, k.to), k.want, 1e-4f) << k.what;
+        EXPECT_NEAR(MsslSmokeNearEyeFade(eye, k.to, k.from), k.want, 1e-4f) << k.what << ", reversed";
+    }
+
+    // Drawn: the segment through the eye adds nothing, the one far ahead keeps its opacity.
+    World w;
+    std::unique_ptr<gfx::Device> device = gfx::CreateDevice({}, nullptr);
+    w.a->FieldOfView = 0.7853982f;
+    w.a->CameraEye = eye;
+    w.a->CameraTarget = dx::Vec3{0, 0, 100};
+    w.a->CameraUp = dx::Vec3{0, 1, 0};
+    const dx::Matrix view = dx::MatrixLookAtLH(w.a->CameraEye, w.a->CameraTarget, w.a->CameraUp);
+    CWeapon m;
+    Initialize_CMsslSmokeParent(w.p, &m);
+    CMsslSmokeParent* h = m.pCMsslSmokeParent;
+    h->pOlder->Pos = dx::Vec3{3, -2, -60};  // dropped at the pylon, now behind the eye
+    h->pOlder->Alpha = 0.8f;
+    h->Pos = dx::Vec3{3, -2, 120};
+    Initialize_CMsslSmoke(w.p, h);
+    h->pOlder->Alpha = 0.9f;
+    h->Pos = dx::Vec3{3, -2, 300};
+    v2draws::Recording rec;
+    Render_MsslSmoke(device.get(), &view, w.p, w.a);
+    const std::vector<v2draws::Draw> draws = v2draws::Recorded();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[1].v[0].color, dx::ColorValue(0.6f, 0.6f, 0.6f, 1.0f)) << "ahead: as it is";
+    EXPECT_EQ(draws[1].v[2].color, dx::ColorValue(0.6f, 0.6f, 0.6f, 0.9f)) << "ahead: as it is";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(draws[2].v[i].color >> 24, 0u) << "through the eye: corner " << i;
+}
+
 }  // namespace
