@@ -126,24 +126,28 @@ TEST_F(HudGl, PitchLadderReadsTheRightWayRound) {
     const View views[] = {{"level", 0, 0},          {"climb", 10, 0},
                           {"dive", -10, 0},         {"roll right", 0, 30},
                           {"climbing turn", 5, -20}, {"inverted", 0, 180}};
-    for (const View& v : views) {
-        // Pitch about the right axis, then roll about the front axis.
-        const dx::Matrix m = dx::MatrixMultiply(dx::MatrixRotationZ(-v.roll * dx::DegToRad),
-                                                dx::MatrixRotationX(-v.pitch * dx::DegToRad));
-        plane.WorldMatrix = m;
+    // The ladder alone in full green on black, for a plane pitched, then rolled (about its
+    // right axis, then its front axis); the back buffer's pixels.
+    Baseline2D();
+    for (auto s : {gfx::SS::MipFilter, gfx::SS::MinFilter, gfx::SS::MagFilter})
+        D()->SetSamplerState(0, s, gfx::TEXF_NONE);
+    auto draw = [&](float pitch, float roll) {
+        plane.WorldMatrix = dx::MatrixMultiply(dx::MatrixRotationZ(-roll * dx::DegToRad),
+                                               dx::MatrixRotationX(-pitch * dx::DegToRad));
         plane.WorldMatrix.m[3][1] = 1000.0f;
-
-        Baseline2D();
-        for (auto s : {gfx::SS::MipFilter, gfx::SS::MinFilter, gfx::SS::MagFilter})
-            D()->SetSamplerState(0, s, gfx::TEXF_NONE);
         D()->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-        ASSERT_EQ(D()->BeginScene(), gfx::OK);
-        render_Hud_PitchScall(D(), p, a, {0.0f, 1.0f, 0.0f, 1.0f});
-        D()->EndScene();
         std::vector<uint8_t> px;
         uint32_t w = 0, h = 0;
-        ASSERT_TRUE(gldebug::ReadPixels(D(), true, &px, &w, &h));
-        ASSERT_EQ(w, 640u);
+        if (D()->BeginScene() != gfx::OK) return px;
+        render_Hud_PitchScall(D(), p, a, {0.0f, 1.0f, 0.0f, 1.0f});
+        D()->EndScene();
+        if (!gldebug::ReadPixels(D(), true, &px, &w, &h) || w != 640 || h != 480) px.clear();
+        return px;
+    };
+
+    for (const View& v : views) {
+        const std::vector<uint8_t> px = draw(v.pitch, v.roll);
+        ASSERT_EQ(px.size(), size_t(640 * 480 * 4)) << v.what;
         if (const char* dir = std::getenv("TIRVANE_TEST_SHOTS"))
             gldebug::SaveBackBuffer(D(), std::string(dir) + "/hud_ladder_" + v.what + ".png");
 
@@ -212,16 +216,8 @@ TEST_F(HudGl, PitchLadderReadsTheRightWayRound) {
         {"inverted: +10 rung below the horizon", 0, 180, 370, 280.3f},
     };
     for (const Seen& k : seen) {
-        const dx::Matrix m = dx::MatrixMultiply(dx::MatrixRotationZ(-k.roll * dx::DegToRad),
-                                                dx::MatrixRotationX(-k.pitch * dx::DegToRad));
-        plane.WorldMatrix = m;
-        D()->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-        ASSERT_EQ(D()->BeginScene(), gfx::OK);
-        render_Hud_PitchScall(D(), p, a, {0.0f, 1.0f, 0.0f, 1.0f});
-        D()->EndScene();
-        std::vector<uint8_t> px;
-        uint32_t w = 0, h = 0;
-        ASSERT_TRUE(gldebug::ReadPixels(D(), true, &px, &w, &h));
+        const std::vector<uint8_t> px = draw(k.pitch, k.roll);
+        ASSERT_EQ(px.size(), size_t(640 * 480 * 4)) << k.what;
         bool lit = false;
         for (float dy = -2.0f; dy <= 2.0f; dy += 1.0f) lit |= ScreenLit(px, {k.x, k.yLit + dy}, 60);
         EXPECT_TRUE(lit) << k.what;

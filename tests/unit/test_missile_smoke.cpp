@@ -238,6 +238,15 @@ TEST(MsslSmoke, TheStateHashSeesTheTrails) {
 
 // --- drawing ---
 
+// Puts the camera at eye looking at target (up +y) with the field of view; the view matrix.
+dx::Matrix LookFrom(nowarea* a, dx::Vec3 eye, dx::Vec3 target, float fov) {
+    a->FieldOfView = fov;
+    a->CameraEye = eye;
+    a->CameraTarget = target;
+    a->CameraUp = dx::Vec3{0, 1, 0};
+    return dx::MatrixLookAtLH(a->CameraEye, a->CameraTarget, a->CameraUp);
+}
+
 // The ribbon: one quad per point, from the point before it; corners at each end across the
 // line of sight, half-width (1.21 − opacity) × 2, grey at the end's opacity.
 TEST(MsslSmokeDraw, RibbonQuadsFromTheHeadDownTheChain) {
@@ -249,11 +258,7 @@ TEST(MsslSmokeDraw, RibbonQuadsFromTheHeadDownTheChain) {
     td.Width = td.Height = 2;
     td.Pixels = lv;
     w.a->BattleTexture[14] = device->CreateTexture(td);
-    w.a->FieldOfView = 0.5f;
-    w.a->CameraEye = dx::Vec3{-40, 30, -60};
-    w.a->CameraTarget = dx::Vec3{0, 0, 10};
-    w.a->CameraUp = dx::Vec3{0, 1, 0};
-    const dx::Matrix view = dx::MatrixLookAtLH(w.a->CameraEye, w.a->CameraTarget, w.a->CameraUp);
+    const dx::Matrix view = LookFrom(w.a, {-40, 30, -60}, {0, 0, 10}, 0.5f);
 
     // Head at the missile, then puffs older and older along +z.
     CWeapon m;
@@ -343,11 +348,7 @@ TEST(MsslSmokeDraw, SegmentsNearTheEyeFadeOut) {
     // Drawn: the segment through the eye adds nothing, the one far ahead keeps its opacity.
     World w;
     std::unique_ptr<gfx::Device> device = gfx::CreateDevice({}, nullptr);
-    w.a->FieldOfView = 0.7853982f;
-    w.a->CameraEye = eye;
-    w.a->CameraTarget = dx::Vec3{0, 0, 100};
-    w.a->CameraUp = dx::Vec3{0, 1, 0};
-    const dx::Matrix view = dx::MatrixLookAtLH(w.a->CameraEye, w.a->CameraTarget, w.a->CameraUp);
+    const dx::Matrix view = LookFrom(w.a, eye, {0, 0, 100}, 0.7853982f);
     CWeapon m;
     Initialize_CMsslSmokeParent(w.p, &m);
     CMsslSmokeParent* h = m.pCMsslSmokeParent;
