@@ -242,9 +242,47 @@ TEST(NetDispatchClient, LoginNoticesOfOthersAreShownAndAChatTextOf96BytesEndsInT
     w.Receive(Frame(9, 4321));  // a kind nobody knows
     w.Dispatch();
     EXPECT_EQ(w.s->OwnPlayerId, 3);
-    EXPECT_EQ(ChatLines(w.p), (std::vector<std::string>{"<< SystemMessage >>  「other」 がログインしました。",
-                                                        std::string(96, 'x'), "誰かがログアウトした"}));
+    EXPECT_EQ(ChatLines(w.p), (std::vector<std::string>{
+                                  "<< System Message >> 現在ミッションの参加者を募集中です。",
+                                  "　参加したい方はエディットボックスを閉じた状態で[P]キーを押してください。",
+                                  "<< SystemMessage >>  「other」 がログインしました。", std::string(96, 'x'),
+                                  "誰かがログアウトした"}));
     EXPECT_EQ(w.server->f_Connect, 1);
+}
+
+TEST(NetDispatchClient, TheGreetingNamesTheServersPlayerWhenItsNoticeArrivesBeforeTheId) {
+    const std::string named = "　サーバのプレイヤー名は「host」です。";
+    const std::string recruiting = "<< System Message >> 現在ミッションの参加者を募集中です。";
+    const std::string press = "　参加したい方はエディットボックスを閉じた状態で[P]キーを押してください。";
+    struct Case {
+        const char* what;
+        bool serverNotice;  // a server that sends its own notice before the id
+        std::vector<std::string> want;
+    } cases[] = {
+        {"a server that names itself", true, {named, recruiting, press, "<< SystemMessage >>  「me」 がログインしました。"}},
+        {"a server that sends only the id", false, {recruiting, press, "<< SystemMessage >>  「me」 がログインしました。"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ClientWorld w;
+        w.s->OwnPlayerId = 0;
+        if (k.serverNotice) w.Receive(Frame(21, MsgKind_LoginNotice, "host", 5));
+        Bytes id = Frame(5, MsgKind_ReturnID);
+        id[4] = 4;
+        w.Receive(id);
+        w.Receive(Frame(21, MsgKind_LoginNotice, "me", 5));  // its own login, relayed
+        w.Dispatch();
+        // A second id or a later notice neither greets again nor renames the server.
+        w.Receive(id);
+        w.Receive(Frame(21, MsgKind_LoginNotice, "late", 5));
+        w.Dispatch();
+        std::vector<std::string> want = k.want;
+        want.push_back("<< SystemMessage >>  「late」 がログインしました。");
+        EXPECT_EQ(ChatLines(w.p), want);
+        EXPECT_EQ(std::string(w.server->PlayerName), k.serverNotice ? "host" : "");
+        EXPECT_EQ(w.s->OwnPlayerId, 4);
+        EXPECT_EQ(w.server->f_Connect, 1);
+    }
 }
 
 // --- the server, over 127.0.0.1 ---
@@ -281,10 +319,16 @@ struct ServerSession {
     }
 };
 
-TEST(NetDispatchServer, ANewClientGetsItsIdBeforeTheNoticeOfItsOwnLogin) {
+TEST(NetDispatchServer, ANewClientGetsTheServersNameAndItsIdBeforeTheNoticeOfItsOwnLogin) {
     ServerSession t;
     RawPeer one(t.port);
     ASSERT_TRUE(one.Send(Login("one")));
+    // The server's own login notice: id 0 and the server's name, to this client alone.
+    const Bytes server = one.Read();
+    ASSERT_EQ(server.size(), 21u);
+    EXPECT_EQ(NW_ReadInt16(server.data() + 2), MsgKind_LoginNotice);
+    EXPECT_EQ(server[4], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(server.data() + 5)), "host");
     const Bytes first = one.Read();
     ASSERT_EQ(first.size(), 5u);
     EXPECT_EQ(NW_ReadInt16(first.data() + 2), MsgKind_ReturnID);
@@ -295,6 +339,17 @@ TEST(NetDispatchServer, ANewClientGetsItsIdBeforeTheNoticeOfItsOwnLogin) {
     EXPECT_EQ(notice[4], 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(notice.data() + 5)), "one");
     EXPECT_EQ(t.Lines(), std::vector<std::string>{"<< SystemMessage >>  「one」 がログインしました。"});
+}
+
+TEST(NetDispatchServer, AClientsGreetingOverTheWireNamesTheServersPlayer) {
+    ServerSession t;
+    Peer guest(Role_Client, t.port, "guest", 2000, true);
+    ASSERT_TRUE(guest.WaitUntil([&] { return ChatLines(guest.m_).size() >= 4; }));
+    EXPECT_EQ(guest.Do([&] { return ChatLines(guest.m_); }),
+              (std::vector<std::string>{"　サーバのプレイヤー名は「host」です。",
+                                        "<< System Message >> 現在ミッションの参加者を募集中です。",
+                                        "　参加したい方はエディットボックスを閉じた状態で[P]キーを押してください。",
+                                        "<< SystemMessage >>  「guest」 がログインしました。"}));
 }
 
 TEST(NetDispatchServer, ABadMessageClosesThatClientOnlyAndIsNotActedOn) {
