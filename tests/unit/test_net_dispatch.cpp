@@ -92,6 +92,7 @@ TEST(NetDispatchClient, ABadMessageClosesTheServerConnectionAndNothingOfItIsUsed
         {"player id 0", 0, [] { return Frame(5, MsgKind_ReturnID); }},
         {"eleven players", 0, [] { Bytes m = Frame(14, MsgKind_MissionCreated); PutInt16(m, 4, 11); return m; }},
         {"escorts beyond 4", 0, [] { Bytes m = Frame(14, MsgKind_MissionCreated); PutInt16(m, 4, 2); PutInt16(m, 12, 5); return m; }},
+        {"mission mode 2", 0, [] { Bytes m = Frame(14, MsgKind_MissionCreated); PutInt16(m, 4, 2); PutInt16(m, 6, 2); return m; }},
         {"mission message short", 0, [] { Bytes m = Frame(12, MsgKind_MissionCreated); PutInt16(m, 4, 2); return m; }},
         {"participation answer 2", 0, [] { Bytes m = Frame(6, MsgKind_MissionParticipate); PutInt16(m, 4, 2); return m; }},
         {"briefing of eleven", 0, [] { Bytes m = Names({"a", "b"}); PutInt16(m, 4, 11); return m; }},
@@ -142,7 +143,7 @@ TEST(NetDispatchClient, FollowsAMissionFromItsOfferToTheBattle) {
     ClientWorld w;
     // The offer: five settings, labels placed as decided values.
     Bytes created = Frame(14, MsgKind_MissionCreated);
-    for (int i = 0; i < 5; ++i) PutInt16(created, 4 + 2 * i, std::vector<int>{3, 0, 15, 0, 2}[i]);
+    for (int i = 0; i < 5; ++i) PutInt16(created, 4 + 2 * i, std::vector<int>{3, 1, 15, 0, 2}[i]);
     w.Receive(created);
     w.Dispatch();
     ST_NW_MissionCreate_Briefing& l = w.lobby();
@@ -154,6 +155,7 @@ TEST(NetDispatchClient, FollowsAMissionFromItsOfferToTheBattle) {
     EXPECT_TRUE(time->Visible());
     EXPECT_EQ(time->X(), 130);
     EXPECT_EQ(time->Y(), 75);
+    EXPECT_EQ(l.Dialog.GetStatic(6502)->Text(), "チーム戦　バトルロイヤル");
     EXPECT_EQ(ChatLines(w.p), std::vector<std::string>{"<< SystemMessage >>  ミッションが張られました。"});
 
     // Accepted, then the briefing of three with this client's plane second.
