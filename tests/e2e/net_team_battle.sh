@@ -8,7 +8,7 @@
 # three print the same state hash for every lockstep frame they share.
 # Usage: net_team_battle.sh HEADLESS DATA_DIR TESTS_DIR
 set -u
-headless=$1 data=$2
+headless=$1 data=$2 tests=$3
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -21,9 +21,7 @@ fail() {
   for m in server one two; do echo "--- $m"; tail -3 "$work/$m.out" 2>/dev/null; tail -3 "$work/$m.err" 2>/dev/null; done
   exit 1
 }
-
-# press FRAME KEY: down at FRAME, up two frames later.
-press() { echo "$1 $2 down"; echo "$(($1 + 2)) $2 up"; }
+source "$tests/e2e/lib/net_runs.sh"
 
 {
   press 150 UP; press 160 RETURN                   # title: network play
@@ -64,19 +62,8 @@ done
 for i in 0 1 2; do wait "${pids[$i]}" || fail "run $i exited $?"; done
 pids=()
 
-# lockstep frame -> hash, from the battle's lines.
-pairs() { sed -n 's/.*hash=\([0-9a-f]*\) NetworkState=10000 lockstep=\([0-9]*\).*/\2 \1/p' "$1" | sort -u -n -k1,1; }
-for m in server one two; do
-  grep -q "NetworkState=10000" "$work/$m.out" || fail "$m never flew"
-  pairs "$work/$m.out" >"$work/$m.pairs"
-done
-join "$work/server.pairs" "$work/one.pairs" | join - "$work/two.pairs" >"$work/joined"
-common=$(wc -l <"$work/joined")
-[ "$common" -ge 200 ] || fail "only $common lockstep frames seen on all three machines"
-differ=$(awk '$2 != $3 || $2 != $4' "$work/joined" | head -3)
-[ -z "$differ" ] || fail "the machines differ: $differ"
-moving=$(awk '{print $2}' "$work/joined" | sort -u | wc -l)
-[ "$moving" -ge 100 ] || fail "the battle stood still ($moving distinct states)"
+for m in server one two; do grep -q "NetworkState=10000" "$work/$m.out" || fail "$m never flew"; done
+same_battle "$work/server.out" "$work/one.out" "$work/two.out"
 
 # The lockstep frame in which each machine entered the results.
 ends=""
