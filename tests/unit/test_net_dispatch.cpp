@@ -343,6 +343,15 @@ TEST(NetDispatchServer, ANewClientGetsTheServersNameAndItsIdBeforeTheNoticeOfIts
     EXPECT_EQ(t.Lines(), std::vector<std::string>{"<< SystemMessage >>  「one」 がログインしました。"});
 }
 
+TEST(NetDispatchServer, AServerWithoutANameSendsTheIdFirst) {
+    Peer server{Role_Server, 0, "", 2000, true};
+    RawPeer one(server.Port());
+    ASSERT_TRUE(one.Send(Login("one")));
+    const Bytes first = one.Read();
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_EQ(NW_ReadInt16(first.data() + 2), MsgKind_ReturnID);
+}
+
 TEST(NetDispatchServer, AClientsGreetingOverTheWireNamesTheServersPlayer) {
     ServerSession t;
     Peer guest(Role_Client, t.port, "guest", 2000, true);
