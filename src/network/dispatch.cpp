@@ -299,10 +299,9 @@ void NW_DataQueueRecv_Abstract_Server(MainSystem* p, NetWork_Tirvane* s) {
                                    NameLine("<< SystemMessage >>  「", Name16(n->Msg + 5), "」 がログインしました。")
                                        .c_str());
                 Relay(s, n, MsgKind_LoginNotice);
-                // Logged in first: the server's name and the id go out at once, before the
-                // queued notice.
+                // Logged in first: the server's name (unless it is one a client would refuse)
+                // and the id go out at once, before the queued notice.
                 NW_Player_SetLoggedIn(r);
-                // (a name the client would refuse is not sent: the greeting goes without it)
                 if (NW_NameFieldValid(reinterpret_cast<const uint8_t*>(s->OwnPlayerName)))
                     NW_Send_ServerLoginNotice(s, r);
                 NW_Send_ReturnID(s, r);
