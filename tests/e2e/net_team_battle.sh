@@ -42,20 +42,21 @@ client() {  # client KEYS-FILE JOIN-FRAME TEAM-UP DIVE
     for f in 1400 1410 1420; do press $f RETURN; done   # plane, weapon, escorts
     [ "$3" = 1 ] && press 1425 UP                  # team 2
     press 1430 RETURN                              # the team
-    # Full throttle and two seconds of pushing the nose down: a dive into the sea.
-    [ "$4" = 1 ] && { echo "1480 A down"; echo "1700 A up"; echo "1480 UP down"; echo "1600 UP up"; }
+    # Full throttle and two seconds of pushing the nose down: a dive into the sea (the battle
+    # starts about frame 1435; the slack is for a machine that starts late).
+    [ "$4" = 1 ] && { echo "1600 A down"; echo "1800 A up"; echo "1600 UP down"; echo "1720 UP up"; }
   } >"$1"
 }
 client "$work/one.keys" 1000 0 0
 client "$work/two.keys" 1040 1 1
 
-"$headless" --data "$data" --frames 2600 --every 1 --realtime --keys "$work/server.keys" \
+"$headless" --data "$data" --frames 2700 --every 1 --realtime --keys "$work/server.keys" \
   --net-server "$work/port" >"$work/server.out" 2>"$work/server.err" &
 pids+=($!)
 for _ in $(seq 1 300); do [ -s "$work/port" ] && break; sleep 0.1; done
 [ -s "$work/port" ] || fail "the server wrote no port"
 for m in one two; do
-  "$headless" --data "$data" --frames 2350 --every 1 --realtime --keys "$work/$m.keys" \
+  "$headless" --data "$data" --frames 2450 --every 1 --realtime --keys "$work/$m.keys" \
     --net-client "$work/port" >"$work/$m.out" 2>"$work/$m.err" &
   pids+=($!)
 done
