@@ -12,6 +12,7 @@
 #include "network/lobby.h"
 #include "network/messages.h"
 #include "network/net_battle.h"
+#include "network/network.h"
 #include "network/players.h"
 #include "network/queues.h"
 
@@ -298,8 +299,11 @@ void NW_DataQueueRecv_Abstract_Server(MainSystem* p, NetWork_Tirvane* s) {
                                    NameLine("<< SystemMessage >>  「", Name16(n->Msg + 5), "」 がログインしました。")
                                        .c_str());
                 Relay(s, n, MsgKind_LoginNotice);
-                // Logged in first: the id goes out at once, before the queued notice.
+                // Logged in first: the server's name (unless it is one a client would refuse)
+                // and the id go out at once, before the queued notice.
                 NW_Player_SetLoggedIn(r);
+                if (NW_NameFieldValid(reinterpret_cast<const uint8_t*>(s->OwnPlayerName)))
+                    NW_Send_ServerLoginNotice(s, r);
                 NW_Send_ReturnID(s, r);
                 break;
             case MsgKind_Logout: {
@@ -402,14 +406,23 @@ void NW_DataQueueRecv_Abstract_Client(MainSystem* p, NetWork_Tirvane* s) {
             const uint8_t* m = n->Msg;
             switch (n->MsgKind) {
             case MsgKind_LoginNotice:
-                if (m[4] != s->OwnPlayerId)
+                if (s->OwnPlayerId == 0) {
+                    // Nothing is relayed to a client before its id: a notice now is the
+                    // server's own, naming the server's player for the greeting.
+                    if (r->PlayerName[0] == 0) {
+                        std::memcpy(r->PlayerName, m + 5, sizeof r->PlayerName);
+                        NW_Greeting_ServerName(p, r->PlayerName);
+                    }
+                } else if (m[4] != s->OwnPlayerId) {
                     ChatMessage_Create(&p->ChatMessageST,
                                        NameLine("<< SystemMessage >>  「", Name16(m + 5), "」 がログインしました。").c_str());
+                }
                 break;
             case MsgKind_LogoutNotice:
                 ChatMessageList_Create(&p->ChatMessageST, Cp("誰かがログアウトした").c_str());
                 break;
             case MsgKind_ReturnID:
+                if (s->OwnPlayerId == 0) NW_Greeting_Recruiting(p);  // the rest of the greeting
                 s->OwnPlayerId = m[4];
                 break;
             case MsgKind_ErrorLogout:

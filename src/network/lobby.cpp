@@ -14,7 +14,7 @@
 #include "sys.h"
 
 const NW_SettingRange NW_SettingRanges[NW_SETTING_COUNT] = {
-    {2, 10}, {0, 0}, {0, 15}, {0, 0}, {0, 4}, {0, 11}, {0, 0}, {0, 11},
+    {2, 10}, {0, 1}, {0, 15}, {0, 0}, {0, 4}, {0, 11}, {0, 0}, {0, 11},
 };
 
 namespace {

@@ -14,6 +14,10 @@ struct NW_SettingRange {
 extern const NW_SettingRange NW_SettingRanges[NW_SETTING_COUNT];
 // Teams a player may choose.
 constexpr int NW_TEAM_COUNT = 10;
+// Mission modes: the score attack within the time limit, and the team battle (the last team
+// with a human plane alive wins, or the time runs out).
+constexpr int NW_MissionMode_ScoreAttack = 0;
+constexpr int NW_MissionMode_TeamBattle = 1;
 
 // Builds the lobby dialog once at start-up; the names-and-results dialog likewise.
 void NW_MissionCreate_Briefing_Initialize(gfx::Device* pDevice, NetWork_Tirvane* pNetWork_TirvaneST);

@@ -219,6 +219,13 @@ void NW_DataQueueRecv_KeyDataSC(MainSystem*, NetWork_Tirvane* s, NW_Player* r) {
     NW_DataQueueKeyInfo_Append(r, NW_NeutralKeyRecord(), s->LockstepFrame);
 }
 
+void NW_Send_ServerLoginNotice(NetWork_Tirvane* s, NW_Player* r) {
+    Msg m(21, MsgKind_LoginNotice);
+    m.b[4] = 0;  // the server's own id
+    std::memcpy(m.b + 5, s->OwnPlayerName, sizeof s->OwnPlayerName);
+    NW_SendDirect(r, m.b);
+}
+
 void NW_Send_ReturnID(NetWork_Tirvane* s, NW_Player* r) {
     Msg m(5, MsgKind_ReturnID);
     m.b[4] = static_cast<uint8_t>(NW_Player_ChooseID(s, r));

@@ -38,6 +38,9 @@ void NW_DataQueueSend_Create_KeyDataS(MainSystem* pMainSystemST, NetWork_Tirvane
 // (server) No message: a neutral record for frame LockstepFrame to the participant's key queue.
 void NW_DataQueueRecv_KeyDataSC(MainSystem* pMainSystemST, NetWork_Tirvane* pNetWork_TirvaneST,
                                 NW_Player* pNW_PlayerST);
+// (server) The server's own login notice (kind 10, id 0, OwnPlayerName), direct, to a client
+// that has just logged in and has no id yet: the message that tells it the server's name.
+void NW_Send_ServerLoginNotice(NetWork_Tirvane* pNetWork_TirvaneST, NW_Player* pNW_PlayerST);
 // (server) The participant's player id, direct.
 void NW_Send_ReturnID(NetWork_Tirvane* pNetWork_TirvaneST, NW_Player* pNW_PlayerST);
 

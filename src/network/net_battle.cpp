@@ -178,6 +178,9 @@ void NW_Battle_Settings_And_Lobby_Release(gfx::Device* d, MainSystem* p, nowarea
     s->LockstepFrame = 0;
     p->GameMode = 10;
     NW_Battle_ChangeViewPlane(p, a);
+    // Every human plane starts the battle alive (the team battle counts them).
+    for (CPlane* c = p->pPlaneList; c; c = c->pNext)
+        if (c->ID == ID_Player) c->NW_Alive = 1;
 }
 
 void NW_Battle_ConsortPlaneType_Create(MainSystem* p, nowarea* a, CPlane* parent, int IDCount) {
@@ -287,21 +290,44 @@ void NW_Battle_MainLoop_Movement(gfx::Device* d, MainSystem* p, nowarea* a, OnOb
 }
 
 void NW_Battle_BreakPlaneJadge(MainSystem* p) {
+    // In the team battle a destroyed human plane is out for the rest of the battle.
+    const bool team = p->NetWork_TirvaneST.NW_MissionCreate_BriefingST.Settings[NW_Set_MissionMode].Value ==
+                      NW_MissionMode_TeamBattle;
     for (CPlane* c = p->pPlaneList; c; c = c->pNext) {
         if (c->ID != ID_Player) continue;
         if (c->Damage >= 100.0f) {
             if (c->NW_BreakCount == 0 && c == p->pViewPlane) NoticeUI_TextSetting(p, 10);
             c->NW_BreakCount += 1;
+            if (team) c->NW_Alive = 0;
         }
-        if (c->NW_BreakCount >= 180) NW_Battle_FirstPositionSetting(c);
+        if (!team && c->NW_BreakCount >= 180) NW_Battle_FirstPositionSetting(c);
     }
+}
+
+bool NW_Battle_LastTeamStanding(MainSystem* p) {
+    bool inBattle[NW_TEAM_COUNT] = {}, alive[NW_TEAM_COUNT] = {};
+    for (CPlane* c = p->pPlaneList; c; c = c->pNext) {
+        if (c->ID != ID_Player || c->NW_Belong < 0 || c->NW_Belong >= NW_TEAM_COUNT) continue;
+        inBattle[c->NW_Belong] = true;
+        if (c->NW_Alive == 1) alive[c->NW_Belong] = true;
+    }
+    int teams = 0, standing = 0;
+    for (int t = 0; t < NW_TEAM_COUNT; ++t) {
+        teams += inBattle[t];
+        standing += alive[t];
+    }
+    // A battle begun by one team alone has nobody to outlast; one whose last planes of two
+    // teams fell in the same frame is over as well.
+    return teams >= 2 && standing <= 1;
 }
 
 void NW_Battle_EndJadge(MainSystem* p) {
     NetWork_Tirvane* s = &p->NetWork_TirvaneST;
-    const uint32_t limit =
-        static_cast<uint32_t>(s->NW_MissionCreate_BriefingST.Settings[NW_Set_MissionTime].Value + 5) * 3600u;
-    if (s->LockstepFrame > limit) {
+    const ST_NW_MissionCreate_Briefing& l = s->NW_MissionCreate_BriefingST;
+    const uint32_t limit = static_cast<uint32_t>(l.Settings[NW_Set_MissionTime].Value + 5) * 3600u;
+    const bool lastTeam =
+        l.Settings[NW_Set_MissionMode].Value == NW_MissionMode_TeamBattle && NW_Battle_LastTeamStanding(p);
+    if (s->LockstepFrame > limit || lastTeam) {
         NW_Battle_Result_Normal(p);
         s->NetworkState = 10100;
     }

@@ -51,7 +51,14 @@ void NW_Battle_MainLoop(MainLoopState* s);
 void NW_Battle_MainLoop_Movement(gfx::Device* pDevice, MainSystem* pMainSystemST, nowarea* pareast,
                                  OnObject* pOnObjectST);
 void NW_Battle_KeyApartInfo_AndPlaneMove(gfx::Device* pDevice, MainSystem* pMainSystemST, nowarea* pareast);
+// Destroyed human planes: counted, and after 180 frames returned to their start; in the team
+// battle marked no longer alive (NW_Alive 0) and not returned.
 void NW_Battle_BreakPlaneJadge(MainSystem* pMainSystemST);
+// (team battle) True when the human planes of two or more teams took part and the alive ones
+// belong to one team at most.
+bool NW_Battle_LastTeamStanding(MainSystem* pMainSystemST);
+// The end: the time limit ((MissionTime + 5) minutes), or in the team battle the last team
+// standing; shows "FINISH" and enters the results.
 void NW_Battle_EndJadge(MainSystem* pMainSystemST);
 // This machine's flight input of the frame (no pause; Space becomes the chat-box word).
 void NW_Battle_MainLoop_PlayerOperate(MainLoopState* s);

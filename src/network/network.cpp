@@ -37,21 +37,30 @@ void ResetNamesDialog(NetWork_Tirvane* s) {
     if (ui::Static* f = n.Dialog.GetStatic(n.FinishStaticID)) f->SetVisible(false);
 }
 
-void Greeting(MainSystem* p, int role) {
+void MenuInput(MainLoopState* s) { GameLoop_Menu_PlayerOperate(s->pMainSystemST, &KeyFlagst, s->dijs, s->f_Joystick); }
+
+}  // namespace
+
+void NW_Greeting(MainSystem* p, int role) {
     if (role == Role_Server) {
         Line(p, "<< System Message >> サーバモードでログインしました。");
         Line(p, "　現在クライアントとの接続待ち状態です。");
         Line(p, "　メンバーを集めてください。");
     } else {
         Line(p, "<< System Message >> クライアントモードでログインしました。");
-        Line(p, "<< System Message >> 現在ミッションの参加者を募集中です。");
-        Line(p, "　参加したい方はエディットボックスを閉じた状態で[P]キーを押してください。");
     }
 }
 
-void MenuInput(MainLoopState* s) { GameLoop_Menu_PlayerOperate(s->pMainSystemST, &KeyFlagst, s->dijs, s->f_Joystick); }
+void NW_Greeting_ServerName(MainSystem* p, const char* name16) {
+    const std::string text = files::Utf8ToCp932("　サーバのプレイヤー名は「") +
+                             std::string(name16, strnlen(name16, 16)) + files::Utf8ToCp932("」です。");
+    ChatMessage_Create(&p->ChatMessageST, text.c_str());
+}
 
-}  // namespace
+void NW_Greeting_Recruiting(MainSystem* p) {
+    Line(p, "<< System Message >> 現在ミッションの参加者を募集中です。");
+    Line(p, "　参加したい方はエディットボックスを閉じた状態で[P]キーを押してください。");
+}
 
 long CNW_NetWork_Initialize(MainSystem* p) { return p->NetWork_TirvaneST.CNW_NetWorkST.Initialize(); }
 
@@ -118,7 +127,7 @@ void NetWorkMain_State(MainLoopState* s) {
         const int role = n->NetworkRole;
         if (role == Role_Server || role == Role_Client) {
             n->LogoState = 1;
-            Greeting(p, role);
+            NW_Greeting(p, role);
             n->NetworkState = 998;
         } else if (role == Role_Failed) {
             n->LogoState = 0;

@@ -11,6 +11,13 @@ long CNW_NetWork_Initialize(MainSystem* pMainSystemST);
 void NetWorkMain(MainLoopState* s);
 // The step of one network state alone (the traffic is NetWorkMain's).
 void NetWorkMain_State(MainLoopState* s);
+// The greeting in the chat log once the login is confirmed: as server three lines; as client
+// the first line here, the line naming the server's player when the server's own login notice
+// arrives, and the two lines on taking part when the player id arrives (a server that sends
+// no name still completes the greeting with its id).
+void NW_Greeting(MainSystem* pMainSystemST, int role);
+void NW_Greeting_ServerName(MainSystem* pMainSystemST, const char* name16);
+void NW_Greeting_Recruiting(MainSystem* pMainSystemST);
 // The connection badge in the top right corner (login and lobby screens).
 void NW_Render_OnlineLogo(gfx::Device* pDevice, NetWork_Tirvane* pNetWork_TirvaneST);
 // The dialogs of network play, built once (at the first entry to network mode, so that the

@@ -156,10 +156,11 @@ void render_Hud_Main(gfx::Device* d, const dx::Matrix* matView, MainSystem* p, n
 
     // Clock: minutes:seconds:frames.
     Caption(d, {30, 30}, {69, 46}, {116, 557}, {155, 573});
-    // The network battle's length setting is not among the records yet: its shortest battle
-    // (five minutes) is shown.
-    const uint32_t n = HudClockFrames(p->GameMode, p->BattleFrame, 0,
-                                      p->NetWork_TirvaneST.LockstepFrame);
+    // In network play the time left of the battle length chosen in the lobby.
+    const NetWork_Tirvane& net = p->NetWork_TirvaneST;
+    const uint32_t n = HudClockFrames(p->GameMode, p->BattleFrame,
+                                      net.NW_MissionCreate_BriefingST.Settings[NW_Set_MissionTime].Value,
+                                      net.LockstepFrame);
     Render_Number(d, p, a, {80, 40}, static_cast<int>(n % 60), 2, 100, HudGreen);
     Render_RHW_NoSettings(d, {72, 48}, {76, 57}, T(104, 470), T(108, 479), HudGreen);
     Render_Number(d, p, a, {50, 40}, static_cast<int>((n / 60) % 60), 2, 100, HudGreen);

@@ -8,7 +8,7 @@
 # print the same state hash.
 # Usage: net_lockstep.sh HEADLESS DATA_DIR TESTS_DIR
 set -u
-headless=$1 data=$2
+headless=$1 data=$2 tests=$3
 work=$(mktemp -d)
 server_pid=""
 cleanup() {
@@ -17,9 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- server"; tail -5 "$work/server.out"; echo "--- client"; tail -5 "$work/client.out" 2>/dev/null; exit 1; }
-
-# press FRAME KEY: down at FRAME, up two frames later.
-press() { echo "$1 $2 down"; echo "$(($1 + 2)) $2 up"; }
+source "$tests/e2e/lib/net_runs.sh"
 
 {
   press 150 UP; press 160 RETURN          # title: network play
@@ -51,16 +49,6 @@ for _ in $(seq 1 300); do [ -s "$work/port" ] && break; sleep 0.1; done
 wait "$server_pid" || { server_pid=""; fail "the server run exited $?"; }
 server_pid=""
 
-# lockstep frame -> hash, from the battle's lines.
-pairs() { sed -n 's/.*hash=\([0-9a-f]*\) NetworkState=10000 lockstep=\([0-9]*\).*/\2 \1/p' "$1" | sort -u -n -k1,1; }
-pairs "$work/server.out" >"$work/server.pairs"
-pairs "$work/client.out" >"$work/client.pairs"
-join "$work/server.pairs" "$work/client.pairs" >"$work/joined"
-common=$(wc -l <"$work/joined")
-[ "$common" -ge 200 ] || fail "only $common lockstep frames seen on both machines"
-differ=$(awk '$2 != $3' "$work/joined" | head -3)
-[ -z "$differ" ] || fail "the machines differ: $differ"
-moving=$(awk '{print $2}' "$work/joined" | sort -u | wc -l)
-[ "$moving" -ge 100 ] || fail "the battle stood still ($moving distinct states)"
+same_battle "$work/server.out" "$work/client.out"
 grep -q "NetworkState=10000" "$work/client.out" || fail "the client never flew"
 echo "ok: $common lockstep frames with the same hash on both machines"

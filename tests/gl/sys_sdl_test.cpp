@@ -226,4 +226,40 @@ TEST(InputSdl, AxesScaleToThousandsExactlyAtTheEnds) {
     EXPECT_EQ(sdlb::HatToPov(SDL_HAT_LEFTUP), 31500u);
 }
 
+// What the pad's haptic set-up asked of the device, by what the device offers.
+struct HapticCalls {
+    std::vector<std::string> calls;
+    int result = 0;
+};
+HapticCalls g_haptic;
+
+TEST(InputSdl, APadsForceFeedbackStartsWithAutoCentreOffAndFullGainWhereOffered) {
+    sdlb::HapticSetters fake;
+    fake.SetAutocenter = [](SDL_Haptic*, int v) {
+        g_haptic.calls.push_back("autocentre " + std::to_string(v));
+        return g_haptic.result;
+    };
+    fake.SetGain = [](SDL_Haptic*, int v) {
+        g_haptic.calls.push_back("gain " + std::to_string(v));
+        return g_haptic.result;
+    };
+    struct Case {
+        unsigned int supported;
+        int result;  // what the device answers
+        std::vector<std::string> want;
+    } cases[] = {
+        {SDL_HAPTIC_CONSTANT | SDL_HAPTIC_AUTOCENTER | SDL_HAPTIC_GAIN, 0, {"autocentre 0", "gain 100"}},
+        {SDL_HAPTIC_CONSTANT | SDL_HAPTIC_GAIN, 0, {"gain 100"}},
+        {SDL_HAPTIC_AUTOCENTER, 0, {"autocentre 0"}},
+        {SDL_HAPTIC_CONSTANT, 0, {}},
+        // A refusal of one leaves the other still asked.
+        {SDL_HAPTIC_AUTOCENTER | SDL_HAPTIC_GAIN, -1, {"autocentre 0", "gain 100"}},
+    };
+    for (const Case& k : cases) {
+        g_haptic = HapticCalls{{}, k.result};
+        sdlb::HapticSetUp(nullptr, k.supported, fake);
+        EXPECT_EQ(g_haptic.calls, k.want) << "flags 0x" << std::hex << k.supported;
+    }
+}
+
 }  // namespace

@@ -37,6 +37,7 @@ struct World {
         Release_SmokeExplosion_All(a);
         Release_Cloud_All(a);
         Release_CPlane_All(p, a);
+        ObjectScore_Release_All(a);  // the tally of planes released destroyed
         Release_CWeapon_All(p);
         Release_CMsslSmokeParent_All(p);
         Release_Fragment_Fire_Smoke_All(p);

@@ -154,6 +154,25 @@ TEST_F(Hud, AltitudeTicksNumbersBarsAndClock) {
     EXPECT_EQ(At(Main(), 10, 310), nullptr);
 }
 
+TEST_F(Hud, TheNetworkClockCountsDownFromTheBattleLengthChosenInTheLobby) {
+    w.p->GameMode = 10;
+    w.p->BattleFrame = 3725;  // not what a network battle shows
+    struct Case {
+        int16_t missionTime;  // the lobby's index: the battle lasts index + 5 minutes
+        uint32_t lockstep;
+        const char* shown;
+    } cases[] = {
+        {0, 0, "05:00:00"}, {15, 60, "19:59:00"}, {3, 100, "07:58:20"}, {0, 17999, "00:00:01"}, {1, 25000, "00:00:00"},
+    };
+    for (const Case& k : cases) {
+        w.p->NetWork_TirvaneST.NW_MissionCreate_BriefingST.Settings[NW_Set_MissionTime].Value = k.missionTime;
+        w.p->NetWork_TirvaneST.LockstepFrame = k.lockstep;
+        const auto q = Main();
+        EXPECT_EQ(Digits(q, 20, 40, 2) + ":" + Digits(q, 50, 40, 2) + ":" + Digits(q, 80, 40, 2), k.shown)
+            << "index " << k.missionTime << ", lockstep frame " << k.lockstep;
+    }
+}
+
 TEST(HudClock, NetworkTimeLeftAndSinglePlayElapsed) {
     struct Case {
         int mode;

@@ -209,6 +209,92 @@ TEST(NetLockstep, ADestroyedPlaneReturnsAfter180FramesAndTheBattleEndsOnTime) {
     EXPECT_TRUE(server.s->NW_PlayerNameST.Dialog.GetStatic(6740)->Visible());
 }
 
+TEST(NetTeamBattle, TheBattleEndsWhenTheAliveHumanPlanesBelongToOneTeam) {
+    struct Case {
+        const char* what;
+        int mode;
+        int team[3];
+        int alive[3];
+        bool ends;
+    } cases[] = {
+        {"all three flying", 1, {1, 1, 2}, {1, 1, 1}, false},
+        {"team 2's only plane down", 1, {1, 1, 2}, {1, 1, 0}, true},
+        {"team 1 down, team 2 left", 1, {1, 1, 2}, {0, 0, 1}, true},
+        {"one of team 1 down", 1, {1, 1, 2}, {0, 1, 1}, false},
+        {"three teams, one down", 1, {1, 2, 3}, {1, 0, 1}, false},
+        {"the last two fell together", 1, {1, 2, 3}, {0, 0, 0}, true},
+        {"a battle of one team", 1, {4, 4, 4}, {1, 1, 1}, false},
+        {"the score attack ends on time only", 0, {1, 1, 2}, {1, 1, 0}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Machine m(true, 1);  // two human planes and one escort each
+        m.s->NW_MissionCreate_BriefingST.Settings[NW_Set_MissionMode].Value = static_cast<int16_t>(k.mode);
+        m.s->NW_MissionCreate_BriefingST.Settings[NW_Set_PlayerNum].Value = 1;
+        NW_Battle_PlayerPlane_Create(m.p);  // a third human plane, after the escorts
+        int i = 0;
+        for (CPlane* c = m.p->pPlaneList; c; c = c->pNext) {
+            if (c->ID != ID_Player) {
+                c->NW_Alive = 1;  // an escort alive keeps no team in the battle
+                c->NW_Belong = 2;
+                continue;
+            }
+            c->NW_Belong = static_cast<int16_t>(k.team[i]);
+            c->NW_Alive = k.alive[i];
+            ++i;
+        }
+        ASSERT_EQ(i, 3);
+        m.s->LockstepFrame = 600;
+        NW_Battle_EndJadge(m.p);
+        EXPECT_EQ(m.s->NetworkState, k.ends ? 10100 : 0);
+        EXPECT_EQ(m.s->NW_PlayerNameST.Dialog.GetStatic(6740)->Visible(), k.ends);
+    }
+}
+
+TEST(NetTeamBattle, ADestroyedHumanPlaneIsOutForGoodAndTheTeamsAreRankedWithTheirEscorts) {
+    Machine m(true, 1);
+    m.s->NW_MissionCreate_BriefingST.Settings[NW_Set_MissionMode].Value = NW_MissionMode_TeamBattle;
+    CPlane* host = m.p->pPlaneList;
+    CPlane* guest = host->pNext;
+    CPlane* hostEscort = guest->pNext;
+    CPlane* guestEscort = hostEscort->pNext;
+    ASSERT_EQ(guestEscort->pCPlane_Parent, guest);
+    host->NW_Alive = guest->NW_Alive = 1;
+    guest->Damage = 150.0f;
+    for (int f = 0; f < 240; ++f) NW_Battle_BreakPlaneJadge(m.p);
+    EXPECT_EQ(guest->NW_Alive, 0);
+    EXPECT_GE(guest->Damage, 100.0f) << "no return in the team battle";
+    EXPECT_EQ(guest->NW_BreakCount, 240);
+    EXPECT_EQ(host->NW_Alive, 1);
+    NW_Battle_EndJadge(m.p);
+    EXPECT_EQ(m.s->NetworkState, 10100) << "team 1 is the last with a human plane alive";
+
+    std::memcpy(host->NW_Name, "host", 5);
+    std::memcpy(guest->NW_Name, "guest", 6);
+    host->NW_Score = 1100;
+    hostEscort->NW_Score = 100;
+    guest->NW_Score = 300;
+    guestEscort->NW_Score = 1000;
+    ui::Dialog& d = m.s->NW_PlayerNameST.Dialog;
+    NW_Battle_Result_TeamScore(m.p);
+    EXPECT_EQ(d.GetStatic(6720)->Text(), " 1位　　00001300　　チーム 2");
+    EXPECT_EQ(d.GetStatic(6721)->Text(), " 2位　　00001200　　チーム 1");
+    EXPECT_FALSE(d.GetStatic(6722)->Visible());
+    NW_Battle_Result_PersonalScore(m.p);
+    EXPECT_EQ(d.GetStatic(6720)->Text(), " 1位　　00001100　　host");
+    EXPECT_EQ(d.GetStatic(6721)->Text(), " 2位　　00000300　　guest");
+    EXPECT_FALSE(d.GetStatic(6722)->Visible()) << "escorts are not ranked in person";
+
+    // The score attack returns the same plane after 180 frames and goes on.
+    Machine a(true, 0);
+    CPlane* back = a.p->pPlaneList->pNext;
+    back->Damage = 150.0f;
+    for (int f = 0; f < 180; ++f) NW_Battle_BreakPlaneJadge(a.p);
+    EXPECT_EQ(back->Damage, 0.0f);
+    NW_Battle_EndJadge(a.p);
+    EXPECT_EQ(a.s->NetworkState, 0);
+}
+
 TEST(NetResults, RankingsSortByScoreAndListOnlyTeamsInUse) {
     Machine m(true, 0);
     // A third human plane: three players with scores 5, 5 and 9.

@@ -92,6 +92,7 @@ TEST(NetDispatchClient, ABadMessageClosesTheServerConnectionAndNothingOfItIsUsed
         {"player id 0", 0, [] { return Frame(5, MsgKind_ReturnID); }},
         {"eleven players", 0, [] { Bytes m = Frame(14, MsgKind_MissionCreated); PutInt16(m, 4, 11); return m; }},
         {"escorts beyond 4", 0, [] { Bytes m = Frame(14, MsgKind_MissionCreated); PutInt16(m, 4, 2); PutInt16(m, 12, 5); return m; }},
+        {"mission mode 2", 0, [] { Bytes m = Frame(14, MsgKind_MissionCreated); PutInt16(m, 4, 2); PutInt16(m, 6, 2); return m; }},
         {"mission message short", 0, [] { Bytes m = Frame(12, MsgKind_MissionCreated); PutInt16(m, 4, 2); return m; }},
         {"participation answer 2", 0, [] { Bytes m = Frame(6, MsgKind_MissionParticipate); PutInt16(m, 4, 2); return m; }},
         {"briefing of eleven", 0, [] { Bytes m = Names({"a", "b"}); PutInt16(m, 4, 11); return m; }},
@@ -142,7 +143,7 @@ TEST(NetDispatchClient, FollowsAMissionFromItsOfferToTheBattle) {
     ClientWorld w;
     // The offer: five settings, labels placed as decided values.
     Bytes created = Frame(14, MsgKind_MissionCreated);
-    for (int i = 0; i < 5; ++i) PutInt16(created, 4 + 2 * i, std::vector<int>{3, 0, 15, 0, 2}[i]);
+    for (int i = 0; i < 5; ++i) PutInt16(created, 4 + 2 * i, std::vector<int>{3, 1, 15, 0, 2}[i]);
     w.Receive(created);
     w.Dispatch();
     ST_NW_MissionCreate_Briefing& l = w.lobby();
@@ -154,6 +155,7 @@ TEST(NetDispatchClient, FollowsAMissionFromItsOfferToTheBattle) {
     EXPECT_TRUE(time->Visible());
     EXPECT_EQ(time->X(), 130);
     EXPECT_EQ(time->Y(), 75);
+    EXPECT_EQ(l.Dialog.GetStatic(6502)->Text(), "チーム戦　バトルロイヤル");
     EXPECT_EQ(ChatLines(w.p), std::vector<std::string>{"<< SystemMessage >>  ミッションが張られました。"});
 
     // Accepted, then the briefing of three with this client's plane second.
@@ -242,9 +244,47 @@ TEST(NetDispatchClient, LoginNoticesOfOthersAreShownAndAChatTextOf96BytesEndsInT
     w.Receive(Frame(9, 4321));  // a kind nobody knows
     w.Dispatch();
     EXPECT_EQ(w.s->OwnPlayerId, 3);
-    EXPECT_EQ(ChatLines(w.p), (std::vector<std::string>{"<< SystemMessage >>  「other」 がログインしました。",
-                                                        std::string(96, 'x'), "誰かがログアウトした"}));
+    EXPECT_EQ(ChatLines(w.p), (std::vector<std::string>{
+                                  "<< System Message >> 現在ミッションの参加者を募集中です。",
+                                  "　参加したい方はエディットボックスを閉じた状態で[P]キーを押してください。",
+                                  "<< SystemMessage >>  「other」 がログインしました。", std::string(96, 'x'),
+                                  "誰かがログアウトした"}));
     EXPECT_EQ(w.server->f_Connect, 1);
+}
+
+TEST(NetDispatchClient, TheGreetingNamesTheServersPlayerWhenItsNoticeArrivesBeforeTheId) {
+    const std::string named = "　サーバのプレイヤー名は「host」です。";
+    const std::string recruiting = "<< System Message >> 現在ミッションの参加者を募集中です。";
+    const std::string press = "　参加したい方はエディットボックスを閉じた状態で[P]キーを押してください。";
+    struct Case {
+        const char* what;
+        bool serverNotice;  // a server that sends its own notice before the id
+        std::vector<std::string> want;
+    } cases[] = {
+        {"a server that names itself", true, {named, recruiting, press, "<< SystemMessage >>  「me」 がログインしました。"}},
+        {"a server that sends only the id", false, {recruiting, press, "<< SystemMessage >>  「me」 がログインしました。"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ClientWorld w;
+        w.s->OwnPlayerId = 0;
+        if (k.serverNotice) w.Receive(Frame(21, MsgKind_LoginNotice, "host", 5));
+        Bytes id = Frame(5, MsgKind_ReturnID);
+        id[4] = 4;
+        w.Receive(id);
+        w.Receive(Frame(21, MsgKind_LoginNotice, "me", 5));  // its own login, relayed
+        w.Dispatch();
+        // A second id or a later notice neither greets again nor renames the server.
+        w.Receive(id);
+        w.Receive(Frame(21, MsgKind_LoginNotice, "late", 5));
+        w.Dispatch();
+        std::vector<std::string> want = k.want;
+        want.push_back("<< SystemMessage >>  「late」 がログインしました。");
+        EXPECT_EQ(ChatLines(w.p), want);
+        EXPECT_EQ(std::string(w.server->PlayerName), k.serverNotice ? "host" : "");
+        EXPECT_EQ(w.s->OwnPlayerId, 4);
+        EXPECT_EQ(w.server->f_Connect, 1);
+    }
 }
 
 // --- the server, over 127.0.0.1 ---
@@ -281,10 +321,16 @@ struct ServerSession {
     }
 };
 
-TEST(NetDispatchServer, ANewClientGetsItsIdBeforeTheNoticeOfItsOwnLogin) {
+TEST(NetDispatchServer, ANewClientGetsTheServersNameAndItsIdBeforeTheNoticeOfItsOwnLogin) {
     ServerSession t;
     RawPeer one(t.port);
     ASSERT_TRUE(one.Send(Login("one")));
+    // The server's own login notice: id 0 and the server's name, to this client alone.
+    const Bytes server = one.Read();
+    ASSERT_EQ(server.size(), 21u);
+    EXPECT_EQ(NW_ReadInt16(server.data() + 2), MsgKind_LoginNotice);
+    EXPECT_EQ(server[4], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(server.data() + 5)), "host");
     const Bytes first = one.Read();
     ASSERT_EQ(first.size(), 5u);
     EXPECT_EQ(NW_ReadInt16(first.data() + 2), MsgKind_ReturnID);
@@ -295,6 +341,26 @@ TEST(NetDispatchServer, ANewClientGetsItsIdBeforeTheNoticeOfItsOwnLogin) {
     EXPECT_EQ(notice[4], 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(notice.data() + 5)), "one");
     EXPECT_EQ(t.Lines(), std::vector<std::string>{"<< SystemMessage >>  「one」 がログインしました。"});
+}
+
+TEST(NetDispatchServer, AServerWithoutANameSendsTheIdFirst) {
+    Peer server{Role_Server, 0, "", 2000, true};
+    RawPeer one(server.Port());
+    ASSERT_TRUE(one.Send(Login("one")));
+    const Bytes first = one.Read();
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_EQ(NW_ReadInt16(first.data() + 2), MsgKind_ReturnID);
+}
+
+TEST(NetDispatchServer, AClientsGreetingOverTheWireNamesTheServersPlayer) {
+    ServerSession t;
+    Peer guest(Role_Client, t.port, "guest", 2000, true);
+    ASSERT_TRUE(guest.WaitUntil([&] { return ChatLines(guest.m_).size() >= 4; }));
+    EXPECT_EQ(guest.Do([&] { return ChatLines(guest.m_); }),
+              (std::vector<std::string>{"　サーバのプレイヤー名は「host」です。",
+                                        "<< System Message >> 現在ミッションの参加者を募集中です。",
+                                        "　参加したい方はエディットボックスを閉じた状態で[P]キーを押してください。",
+                                        "<< SystemMessage >>  「guest」 がログインしました。"}));
 }
 
 TEST(NetDispatchServer, ABadMessageClosesThatClientOnlyAndIsNotActedOn) {

@@ -298,10 +298,14 @@ TEST(NetLobby, CreationAsksEachSettingWithinItsRangeAndOffersTheMission) {
     EXPECT_EQ(w.lobby().Dialog.GetStatic(6501)->Text(), "10");
     w.Press(&k.KeyDecide);
     Step();
-    Step();  // mode: only 0
-    w.Press(&k.KeyUp);
-    Step();
-    EXPECT_EQ(w.lobby().Settings[NW_Set_MissionMode].Value, 0);
+    Step();  // mode: the score attack (0) or the team battle (1)
+    EXPECT_EQ(w.lobby().Dialog.GetStatic(6502)->Text(), "時間制限内　スコアアタック");
+    for (int i = 0; i < 2; ++i) {
+        w.Press(&k.KeyUp);
+        Step();
+    }
+    EXPECT_EQ(w.lobby().Settings[NW_Set_MissionMode].Value, 1);
+    EXPECT_EQ(w.lobby().Dialog.GetStatic(6502)->Text(), "チーム戦　バトルロイヤル");
     w.Press(&k.KeyDecide);
     Step();
     Step();  // time
@@ -332,6 +336,7 @@ TEST(NetLobby, CreationAsksEachSettingWithinItsRangeAndOffersTheMission) {
     ASSERT_NE(w.s->pSendQueueHead, nullptr);
     EXPECT_EQ(w.s->pSendQueueHead->MsgKind, MsgKind_MissionCreated);
     EXPECT_EQ(NW_ReadInt16(w.s->pSendQueueHead->Msg + 4), 10);
+    EXPECT_EQ(NW_ReadInt16(w.s->pSendQueueHead->Msg + 6), 1) << "the team battle";
     EXPECT_EQ(NW_ReadInt16(w.s->pSendQueueHead->Msg + 8), 1);
     EXPECT_EQ(SentChats(w.s).size(), 2u) << "the two creation notices";
     // An offered mission that nobody joined: P does not start a briefing.

@@ -55,9 +55,29 @@ uint32_t HatToPov(uint8_t h) {
     }
 }
 
+void HapticSetUp(SDL_Haptic* haptic, unsigned int supported, const HapticSetters& set) {
+    if ((supported & SDL_HAPTIC_AUTOCENTER) && set.SetAutocenter(haptic, 0) != 0)
+        std::fprintf(stderr, "sdl: the pad's auto-centre stays on: %s\n", SDL_GetError());
+    if ((supported & SDL_HAPTIC_GAIN) && set.SetGain(haptic, 100) != 0)
+        std::fprintf(stderr, "sdl: the pad's force-feedback gain is not set: %s\n", SDL_GetError());
+}
+
 }  // namespace sdlb
 
 namespace {
+
+// Opens the haptic device of the open pad, once per opening of the pad, and sets it up.
+bool OpenHaptic() {
+    Pad& p = P();
+    if (p.haptic) return true;
+    if (!p.joy) return false;
+    if (!SDL_WasInit(SDL_INIT_HAPTIC) && !sdlb::EnsureInit(SDL_INIT_HAPTIC)) return false;
+    if (SDL_JoystickIsHaptic(p.joy) != 1) return false;
+    p.haptic = SDL_HapticOpenFromJoystick(p.joy);
+    if (!p.haptic) return false;
+    sdlb::HapticSetUp(p.haptic, SDL_HapticQuery(p.haptic));
+    return true;
+}
 
 void CloseHaptic() {
     Pad& p = P();
@@ -91,18 +111,13 @@ bool OpenFirst() {
     if (!j) return false;
     P().joy = j;
     P().id = SDL_JoystickInstanceID(j);
+    OpenHaptic();  // a pad without force feedback is still a pad
     return true;
 }
 
 bool MakeEffect() {
     Pad& p = P();
-    if (!p.joy) return false;
-    if (!p.haptic) {
-        if (!SDL_WasInit(SDL_INIT_HAPTIC) && !sdlb::EnsureInit(SDL_INIT_HAPTIC)) return false;
-        if (!SDL_JoystickIsHaptic(p.joy)) return false;
-        p.haptic = SDL_HapticOpenFromJoystick(p.joy);
-        if (!p.haptic) return false;
-    }
+    if (!OpenHaptic()) return false;
     if (!(SDL_HapticQuery(p.haptic) & SDL_HAPTIC_CONSTANT)) return false;
     if (p.effect < 0) {
         SDL_HapticEffect e{};

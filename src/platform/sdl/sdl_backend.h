@@ -33,4 +33,14 @@ Rect PresentRect(int drawableW, int drawableH);
 int32_t ScaleAxis(int16_t v);
 uint32_t HatToPov(uint8_t hat);
 
+// The force-feedback set-up of a pad's haptic device, each part where the device offers it
+// (`supported` holds SDL_HapticQuery's flags): auto-centre off, so that the stick carries only
+// the game's force, and the device gain at full. The setters are SDL's unless a test gives
+// its own.
+struct HapticSetters {
+    int (*SetAutocenter)(SDL_Haptic*, int) = SDL_HapticSetAutocenter;
+    int (*SetGain)(SDL_Haptic*, int) = SDL_HapticSetGain;
+};
+void HapticSetUp(SDL_Haptic* haptic, unsigned int supported, const HapticSetters& set = {});
+
 }  // namespace sdlb
