@@ -77,6 +77,10 @@ void LoadFile_AreaSetting_MyPosition(MainSystem* pMainSystemST, nowarea* pareast
 // Way-point lists 0 and 1 from CPUPattern01.txt and CPUPattern02.txt.
 void LoadFile_Pattern_Main(nowarea* pareast, int MissionNo);
 void LoadFile_Pattern(nowarea* pareast, const std::string& FileName, int PatternNo);
+// Whether the mission's PlaneList.txt opens and its first plane can be read whole. When not,
+// the console names the file and why, and the mission is not to be started: a mission with
+// no plane would be won by its "targets gone" condition on its first battle frame.
+bool PlaneList_HoldsAPlane(int MissionNo);
 // The planes present at the start, the waiting planes, then the attack orders.
 void LoadFile_PlaneList(MainSystem* pMainSystemST, nowarea* pareast, int MissionNo);
 // The ground and sea objects with their chains (Framerate is not used).

@@ -265,7 +265,7 @@ TEST_F(Missions, ScenesKeysAndCameras) {
     EXPECT_EQ(s->pNext->pKind, STPlaneKindDiffSt_Find(p, 4));
 }
 
-TEST_F(Missions, HeightsRunXFastestAndAShortFileKeepsTheRest) {
+TEST_F(Missions, HeightsRunXFastestAndAShortFileLeavesFlatGround) {
     UseTemp();
     std::string text;
     for (int k = 0; k < 321 * 321; ++k) text += std::to_string(k) + ".5\n";
@@ -282,16 +282,18 @@ TEST_F(Missions, HeightsRunXFastestAndAShortFileKeepsTheRest) {
     LoadFile_MapData_Second(p);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(p->HeightGrid[2][0], 3.0f);
-    EXPECT_EQ(p->HeightGrid[3][0], 3.5f);  // not in the file: kept
-    EXPECT_NE(out.find("3 of 103041"), std::string::npos) << out;
+    EXPECT_EQ(p->HeightGrid[3][0], 0.0f);  // not in the file: flat ground, as the message says
+    EXPECT_EQ(p->HeightGrid[320][320], 0.0f);
+    EXPECT_NE(out.find("3 of 103041 heights; the other 103038 are 0"), std::string::npos) << out;
 
     Write("MapAlt.txt", "7\nseven\n9\n");
     testing::internal::CaptureStdout();
     LoadFile_MapData_Second(p);
     out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(p->HeightGrid[0][0], 7.0f);
-    EXPECT_EQ(p->HeightGrid[1][0], 2.0f);
+    EXPECT_EQ(p->HeightGrid[1][0], 0.0f);
     EXPECT_NE(out.find("MapAlt.txt: height 2 (line 2)"), std::string::npos) << out;
+    EXPECT_NE(out.find("the other 103040 heights are 0"), std::string::npos) << out;
 }
 
 // Malformed files: reading stops at the bad record with a message naming the file and the
@@ -449,13 +451,14 @@ TEST_F(Missions, MissingFilesLeaveTheRecordsAsTheyWere) {
     LoadFile_MapData_Second(p);
     LoadFile_AreaSetting_MyPosition(p, a, 500, 4);
     const std::string out = testing::internal::GetCapturedStdout();
+    // Every missing file is named.
     for (const char* f : {"EndJadge.txt", "BCMsg001.txt", "BriefingText.txt", "Scene_Object.txt",
-                          "Scene_SettingAndCamera.txt", "MapAlt.txt", "AreaSetting_MyPosition.txt"})
+                          "Scene_SettingAndCamera.txt", "MapAlt.txt", "AreaSetting_MyPosition.txt",
+                          "PlaneList.txt", "CPUPattern01.txt", "CPUPattern02.txt",
+                          "OnObjectList001.txt"})
         EXPECT_NE(out.find(std::string("ファイルが開けませんでした: DataFile/Mission500/") + f),
                   std::string::npos)
             << f;
-    EXPECT_EQ(out.find("ファイルが開けませんでした: DataFile/Mission500/PlaneList.txt"), std::string::npos);
-    EXPECT_EQ(out.find("CPUPattern"), std::string::npos);
     EXPECT_EQ(a->PatternList[0].pNext, nullptr);
     EXPECT_EQ(a->pOnObjectList, nullptr);
     EXPECT_EQ(a->pBattleMsgList, nullptr);

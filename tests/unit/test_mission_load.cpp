@@ -530,6 +530,71 @@ TEST_F(MissionLoad, AMissionThatDoesNotExistReturnsToTheMenu) {
     }
 }
 
+// A mission whose PlaneList.txt cannot be read or holds no plane is not started (its "targets
+// gone" condition would win it on the first battle frame): the console names the file and the
+// game returns to the main menu with nothing loaded.
+TEST_F(MissionLoad, AMissionWithoutAPlaneReturnsToTheMenu) {
+    UseTempRoot();
+    if (HasFatalFailure()) return;
+    const std::string plane =
+        "-777 101 4 79950 2800 125000  -1 0 0  0 1 0  0 0 -1  1000 0 2 2 4 0 1 500 11 1 21\n";
+    const struct {
+        const char* what;
+        bool file;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"no file", false, "", "ファイルが開けませんでした: DataFile/Mission500/PlaneList.txt"},
+        {"an empty file", true, "", "DataFile/Mission500/PlaneList.txt: the file holds no plane"},
+        {"white space only", true, "\n \r\n\t\n", "PlaneList.txt: the file holds no plane"},
+        {"a cut first plane", true, "-777 101 4 79950 2800\n",
+         "PlaneList.txt: plane 1 (line 1): the file ends before the position"},
+        {"a first plane of no kind", true,
+         "-777 101 4 79950 2800 125000  -1 0 0  0 1 0  0 0 -1  1000 0 2 2 4 77 1 500 11 1 21\n" + plane,
+         "PlaneList.txt: plane 1 (line 1): plane kind 77 is not 0 to 11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove("DataFile/Mission500/PlaneList.txt");
+        if (c.file) Write("PlaneList.txt", c.text);
+        nullsys::ResetAll();
+        nullsnd::Reset();
+        int loads = 0, afterLoad = -1;
+        bool asked = false, loading = false, atMenu = false;
+        testing::internal::CaptureStdout();
+        Run([&](int flag, uint32_t n) {
+            if (flag == MainFlag_MissionStart && n == 1) ++loads;
+            if (flag == MainFlag_Battle && n == 3 && !asked) {
+                asked = true;
+                P()->MissionNo = 500;
+                P()->MainFlag = MainFlag_Retry;
+            }
+            if (loading) {
+                loading = false;
+                afterLoad = flag;
+                EXPECT_EQ(P()->pPlaneList, nullptr);
+                EXPECT_EQ(A()->pPlayerPlane, nullptr);
+            }
+            if (asked && flag == MainFlag_MissionLoad && afterLoad == -1) loading = true;
+            if (asked && flag == MainFlag_Menu) {
+                atMenu = true;
+                return false;
+            }
+            Navigate(flag, n);
+            return !HasFatalFailure();
+        });
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(afterLoad, MainFlag_MenuInit);
+        EXPECT_TRUE(atMenu);
+        EXPECT_EQ(loads, 1) << "mission 500 never starts";
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_NE(out.find("DataFile/Mission500: the mission has no planes and is not started"),
+                  std::string::npos)
+            << out;
+        if (HasFatalFailure()) return;
+    }
+}
+
 // A mission whose directory has only some of its files, some of them short, loads with what
 // it has: the default start for the player, flat ground where the heights and tiles end (not
 // the previous mission's), the default end conditions with this mission next, no scene.
