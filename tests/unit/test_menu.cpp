@@ -188,12 +188,13 @@ TEST_F(Menu, AMissionWithoutItsDirectoryIsRefusedWhenChosen) {
         Press(kDecide);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(p->MainFlag, c.flag);
-        if (c.flag == MainFlag_Menu)
+        if (c.flag == MainFlag_Menu) {
             EXPECT_NE(out.find("DataFile/Mission007: the mission does not exist; the game stays in the main menu"),
                       std::string::npos)
                 << out;
-        else
+        } else {
             EXPECT_EQ(out, "");
+        }
     }
 }
 
