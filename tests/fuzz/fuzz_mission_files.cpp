@@ -1,14 +1,11 @@
 // Fuzz target: the mission-file tokenizer and readers. The first byte picks the file, the rest
-// is its contents; the reader runs over records built from kind tables alone, and everything
-// it made is released again (the leak check sees what is not).
+// is its contents; the reader runs over records built from kind tables alone.
 #include <cstddef>
 #include <cstdint>
 
-#include "battle/object_release.h"
-#include "battle/objects.h"
 #include "core/kinds.h"
 #include "core/mission_files.h"
-#include "screens/debriefing.h"
+#include "core/mission_load.h"
 #include "fuzz_root.h"
 
 namespace {
@@ -24,19 +21,10 @@ struct World {
         STOnObjectNMKindDiffSt_Initialize_Main(p);
         p->MissionNo = 1;
     }
+    // Everything the readers made, the way a mission is torn down (the leak check sees what
+    // is not).
     void Release() {
-        Release_CPlane_All(p, a);
-        Release_CWeapon_All(p);
-        Release_OnObjectAll(p, a);
-        Release_CSceneObject_All(p);
-        Release_Scene_Camera_All(p);
-        Release_Patter(a);
-        Release_BMsg_All(a);
-        Release_WaitPlane_All(a);
-        Release_Briefing_PlaneObj_All(a);
-        Release_BriefingText(a);
-        Debriefing_Pos_Release(a);
-        ObjectScore_Release_All(a);
+        All_Release_NotSE(p, a, nullptr);
         areasettings(a);
     }
 };

@@ -172,6 +172,23 @@ TEST(WaveReader, ACutFileIsPlayedAsFarAsItGoes) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// Found by the fuzz target: a data chunk of size 0 (after another RIFF size) is a file with no
+// sound. It is read as such, without touching a sound byte; the music and the effect buffers
+// then play nothing.
+TEST(WaveReader, AnEmptyDataChunkIsAFileWithNoSound) {
+    wave::Format f;
+    std::vector<uint8_t> data{1, 2, 3};
+    std::string why;
+    ASSERT_TRUE(wave::LoadAll(TIRVANE_FIXTURES "/fuzz/wave_empty_data.wav", &f, &data, &why)) << why;
+    EXPECT_TRUE(data.empty());
+    EXPECT_EQ(f.channels, 1u);
+    EXPECT_EQ(f.bitsPerSample, 8u);
+    wave::File file;
+    ASSERT_TRUE(file.Open(TIRVANE_FIXTURES "/fuzz/wave_empty_data.wav", &why)) << why;
+    uint8_t buf[8];
+    EXPECT_EQ(file.Read(buf, sizeof buf), 0u);
+}
+
 TEST(WaveReader, AMissingFileIsRefused) {
     soundfx::TempTree tree;
     wave::Format f;
