@@ -109,7 +109,7 @@ SlotRead ReadSlot(int No, uint8_t* buf, size_t* size, std::string* why) {
         return SlotRead::NotUsable;
     }
     *size = bytes.size();
-    std::memcpy(buf, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(buf, bytes.data(), bytes.size());
     return SlotRead::Read;
 }
 

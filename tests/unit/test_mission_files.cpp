@@ -18,6 +18,7 @@
 #include "core/kinds.h"
 #include "core/mission_files.h"
 #include "files.h"
+#include "screens/debriefing.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ TEST_F(Missions, AStartThePlayerCannotFlyFromGivesTheDefaultStart) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Release_CPlane_All(p, a);
+        Debriefing_Pos_Release(a);  // the replay records the release made
         areasettings(a);
         Write("AreaSetting_MyPosition.txt", c.record + "\n");
         testing::internal::CaptureStdout();

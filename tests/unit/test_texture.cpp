@@ -359,7 +359,7 @@ TEST_F(TextureDeviceTest, EachFailedLoadPrintsOneLine) {
     auto write = [&](const std::string& name, const std::vector<uint8_t>& v) {
         const std::string path = dir_ + "/" + name;
         FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(v.data(), 1, v.size(), f);
+        if (!v.empty()) std::fwrite(v.data(), 1, v.size(), f);
         std::fclose(f);
         return path;
     };
