@@ -1,6 +1,8 @@
-// Fuzz target: the save loader. A slot it accepts must write back to the very same bytes, and
-// its plane lists must be walkable to their -777 end.
+// Fuzz target: the save loader, on the bytes and through the slot file. A slot it accepts
+// must write back to the very same bytes, and its plane lists must be walkable to their -777
+// end; the header read and the load agree with it.
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,13 +15,24 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MainSystem* p = [] {
         fuzzroot::Enter();
+        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
         MainSystem* m = MainSystem_Create();
         MainSystem_Initialize(nullptr, m);
         return m;
     }();
+    {
+        FILE* f = std::fopen("DataFile/SaveData00.dat", "wb");
+        if (!f || (size && std::fwrite(data, 1, size, f) != size)) std::abort();
+        std::fclose(f);
+    }
     SaveData_Contents c;
     std::string why;
-    if (!SaveData_FromBytes(data, size, &c, &why)) {
+    const bool ok = SaveData_FromBytes(data, size, &c, &why);
+    ST_DatePoint header{};
+    LoadFile_SaveData_Load_inST2(&header, 0);
+    if ((header.SlotState == SlotState_Saved) != ok) std::abort();
+    if ((LoadFile_SaveData_Load2(p, 0) == SaveLoad_Done) != ok) std::abort();
+    if (!ok) {
         if (why.empty()) std::abort();
         return 0;
     }

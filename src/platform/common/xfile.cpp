@@ -563,6 +563,15 @@ private:
             if (transform) {
                 pp = Vec3TransformCoord(pp, world);
                 nn = Vec3Normalize(Vec3TransformNormal(nn, normalMatrix));
+                // A frame transform can take a finite vertex out of range (or divide by a
+                // zero w): such a mesh cannot be drawn.
+                if (!std::isfinite(pp.x) || !std::isfinite(pp.y) || !std::isfinite(pp.z)) {
+                    char buf[160];
+                    std::snprintf(buf, sizeof buf,
+                                  "%s: vertex %u is not finite once its frames' transforms are applied",
+                                  what.c_str(), p);
+                    throw ParseError(n.line, buf);
+                }
             }
             mv.x = pp.x;
             mv.y = pp.y;
