@@ -2,10 +2,13 @@
 // is its contents; the reader runs over records built from kind tables alone.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "core/kinds.h"
 #include "core/mission_files.h"
 #include "core/mission_load.h"
+#include "render/terrain.h"
 #include "fuzz_root.h"
 
 namespace {
@@ -32,7 +35,7 @@ struct World {
 const char* const kFiles[] = {
     "AreaSetting_MyPosition.txt", "CPUPattern01.txt", "PlaneList.txt",   "OnObjectList001.txt",
     "MapAlt.txt",                 "EndJadge.txt",     "BCMsg001.txt",    "BriefingText.txt",
-    "Scene_Object.txt",           "Scene_SettingAndCamera.txt",
+    "Scene_Object.txt",           "Scene_SettingAndCamera.txt", "MapTexNo.txt",    "MapTexSetNo.txt",
 };
 constexpr size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
 
@@ -84,7 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 9:
         LoadFile_SceneSettingAndCamera(p, a);
         break;
+    case 10:
+    case 11:
+        MapRelation_LoadFile_MapTextureNo_Load(p);
+        break;
     }
+    // Each input runs alone: the next one finds only its own file.
+    std::remove(("DataFile/Mission001/" + std::string(kFiles[which])).c_str());
     w->Release();
     return 0;
 }
