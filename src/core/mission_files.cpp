@@ -288,7 +288,7 @@ namespace {
 
 // A start the player can fly from: over the terrain grid (0 to 160000 in x and z), above the
 // ground there, at a speed between 0 (exclusive) and the top speed of the fastest plane kind.
-bool StartUsable(MissionFile& f, MainSystem* p, dx::Vec3 pos, float speed) {
+bool StartUsable(MissionFile& f, MainSystem* p, dx::Vec3 pos, float speed, bool groundLoaded) {
     char buf[200];
     constexpr float kGridEnd = 500.0f * 320.0f;
     if (!(pos.x >= 0.0f && pos.x <= kGridEnd && pos.z >= 0.0f && pos.z <= kGridEnd)) {
@@ -300,7 +300,7 @@ bool StartUsable(MissionFile& f, MainSystem* p, dx::Vec3 pos, float speed) {
     }
     // Looking down from above the ground meets it; from below, looking up does.
     float height = 0.0f, depth = 0.0f;
-    if (HitJudge_PointToMapV(p, pos, &height, -1) != 1) {
+    if (groundLoaded && HitJudge_PointToMapV(p, pos, &height, -1) != 1) {
         if (HitJudge_PointToMapV(p, pos, &depth, 1) == 1)
             std::snprintf(buf, sizeof buf,
                           "the start position (%.9g, %.9g, %.9g) is %.9g under the ground", pos.x,
@@ -324,7 +324,8 @@ bool StartUsable(MissionFile& f, MainSystem* p, dx::Vec3 pos, float speed) {
 
 }  // namespace
 
-void LoadFile_AreaSetting_MyPosition(MainSystem* p, nowarea* a, int MissionNo, int MyPlaneKind) {
+void LoadFile_AreaSetting_MyPosition(MainSystem* p, nowarea* a, int MissionNo, int MyPlaneKind,
+                                     bool GroundLoaded) {
     const std::string path = MissionFilePath(MissionNo, "AreaSetting_MyPosition.txt");
     // Where the player starts when the file cannot give it: the middle of the area, heading
     // north, high and fast enough to fly.
@@ -342,7 +343,7 @@ void LoadFile_AreaSetting_MyPosition(MainSystem* p, nowarea* a, int MissionNo, i
         dx::Vec3 q;
         if (f.Int(&k, "sky kind") && f.Float(&y, "yaw") && f.Float(&pi, "pitch") &&
             f.Float(&r, "roll") && Vec3(f, &q, "start position") && f.Float(&s, "start speed") &&
-            StartUsable(f, p, q, s)) {
+            StartUsable(f, p, q, s, GroundLoaded)) {
             sky = k;
             yaw = y;
             pitch = pi;

@@ -71,9 +71,12 @@ void PrintCannotOpen(const std::string& path);
 // The sky colours of SkyKind and the player's plane of kind MyPlaneKind at the start position;
 // pPlayerPlane and pViewPlane then point at the first plane of the list. A missing or bad file
 // (or an unknown plane kind) is reported and the player starts from a default start instead,
-// so that the battle always has its player.
+// so that the battle always has its player. A start is bad when it is not over the terrain
+// grid, not finite, at a speed no plane kind flies, or (when the heights in HeightGrid are the
+// ones the plane will fly over: GroundLoaded) under the ground there. The briefing places its
+// marker before the mission's heights are read, and passes false.
 void LoadFile_AreaSetting_MyPosition(MainSystem* pMainSystemST, nowarea* pareast, int MissionNo,
-                                     int MyPlaneKind);
+                                     int MyPlaneKind, bool GroundLoaded = true);
 // Way-point lists 0 and 1 from CPUPattern01.txt and CPUPattern02.txt.
 void LoadFile_Pattern_Main(nowarea* pareast, int MissionNo);
 void LoadFile_Pattern(nowarea* pareast, const std::string& FileName, int PatternNo);

@@ -164,6 +164,19 @@ TEST_F(Missions, AStartThePlayerCannotFlyFromGivesTheDefaultStart) {
         EXPECT_EQ(y, 3000.0f);
         EXPECT_NEAR(a->pPlayerPlane->Speed, 5.0f, 1e-6);
     }
+    // The briefing's marker is placed before the mission's heights are read: only the ground
+    // test is left out there.
+    for (const char* record : {"3 0 0 0 50500 1500 50500 5", "3 0 0 0 -1 3000 8000 5"}) {
+        Release_CPlane_All(p, a);
+        Debriefing_Pos_Release(a);
+        areasettings(a);
+        Write("AreaSetting_MyPosition.txt", std::string(record) + "\n");
+        testing::internal::CaptureStdout();
+        LoadFile_AreaSetting_MyPosition(p, a, 500, 3, false);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_NE(a->pPlayerPlane, nullptr);
+        EXPECT_EQ(out.empty(), record[8] != '-') << record << ": " << out;
+    }
     EXPECT_GT(PlaneKind_TopSpeed(), 30.0f);
     EXPECT_LT(PlaneKind_TopSpeed(), 40.0f);
 }
