@@ -87,6 +87,16 @@ struct Missions : ::testing::Test {
     }
 };
 
+// One file given to its reader: what is read and what the console says.
+struct ReaderCase {
+    const char* what;
+    const char* file;
+    std::string text;
+    std::function<void(Missions&)> read;
+    std::function<void(Missions&)> check;
+    const char* says;  // part of the console output
+};
+
 TEST_F(Missions, StartPositionSetsTheSkyAndThePlayer) {
     UseFixtures();
     LoadFile_AreaSetting_MyPosition(p, a, 42, 3);
@@ -195,37 +205,30 @@ TEST_F(Missions, TextFileTroubleIsReported) {
     std::string twentyOne;  // 21 two-byte characters: 42 bytes
     for (int i = 0; i < 21; ++i) twentyOne += jp.substr(0, 2);
     const std::string plane = "-777 5 3 100 200 300 1 0 0 0 1 0 0 0 1 500 0 4 2 2 4 1 300 11 0 0\n";
-    struct Case {
-        const char* what;
-        const char* file;
-        std::string text;
-        std::function<void(Missions&)> read;
-        std::function<void(Missions&)> check;
-        std::vector<std::string> says;
-    };
+    using Case = ReaderCase;
     auto msgs = [](Missions& t) { LoadFile_BattleMsg(t.a, 500); };
     const Case cases[] = {
         {"a byte-order mark before a message", "BCMsg001.txt", bom + "1 1\nA\nB\n1 C\n-777 100\n" + at, msgs,
          [](Missions& t) { EXPECT_EQ(Count(t.a->pBattleMsgList), 1); },
-         {"BCMsg001.txt: starts with a UTF-8 byte-order mark; it is skipped"}},
+         "BCMsg001.txt: starts with a UTF-8 byte-order mark; it is skipped"},
         {"a byte-order mark before the way-points", "CPUPattern01.txt", bom + "1 2 3 4\n5 6 7 8\n",
          [](Missions& t) { LoadFile_Pattern_Main(t.a, 500); },
          [](Missions& t) { EXPECT_EQ(Count(t.a->PatternList[0].pNext), 2); },
-         {"CPUPattern01.txt: starts with a UTF-8 byte-order mark"}},
+         "CPUPattern01.txt: starts with a UTF-8 byte-order mark"},
         {"UTF-8 texts", "BCMsg001.txt", "1 1\nA\n敵機接近\n1 隊長\n-777 100\n" + at, msgs,
          [](Missions& t) { EXPECT_EQ(Count(t.a->pBattleMsgList), 1); },
-         {"BCMsg001.txt: line 3 is not CP932 text (the first such line of the file)"}},
+         "BCMsg001.txt: line 3 is not CP932 text (the first such line of the file)"},
         {"an empty message file", "BCMsg001.txt", "", msgs,
          [](Missions& t) { EXPECT_EQ(t.a->pBattleMsgList, nullptr); },
-         {"BCMsg001.txt: the file is empty; the mission has no radio messages"}},
+         "BCMsg001.txt: the file is empty; the mission has no radio messages"},
         {"CP932 where a number belongs", "PlaneList.txt", plane + "-777 " + jp + " 3\n",
          [](Missions& t) { LoadFile_PlaneList(t.p, t.a, 500); },
          [](Missions& t) { EXPECT_EQ(Count(t.p->pPlaneList), 1); },
-         {"plane 2 (line 2): the plane ID '敵機' is not a whole number"}},
+         "plane 2 (line 2): the plane ID '敵機' is not a whole number"},
         {"a long CP932 value", "CPUPattern02.txt", "1 2 3 " + twentyOne + "\n",
          [](Missions& t) { LoadFile_Pattern_Main(t.a, 500); },
          [](Missions& t) { EXPECT_EQ(t.a->PatternList[1].pNext, nullptr); },
-         {"the way-point speed '敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵...' is not"}},
+         "the way-point speed '敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵...' is not"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,7 +241,7 @@ TEST_F(Missions, TextFileTroubleIsReported) {
         const std::string out = testing::internal::GetCapturedStdout();
         std::remove((std::string("DataFile/Mission500/") + c.file).c_str());
         c.check(*this);
-        for (const std::string& say : c.says) EXPECT_NE(out.find(say), std::string::npos) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
         EXPECT_EQ(out.find("CP932 text"), out.rfind("CP932 text")) << "one warning a file: " << out;
         // What the console gets is UTF-8 throughout.
         files::Utf8ToCp932(out, &ok);
@@ -438,14 +441,7 @@ TEST_F(Missions, BadRecordsStopTheirFileAndKeepWhatWasRead) {
     const std::string at = std::string(20, '@') + "\n";
     const std::string msg = "1 1\nA\nB\n1 C\n-777 100\n" + at;
     const std::string page = "Line1\nLine2\n" + std::string(10, '@') + "\n";
-    struct Case {
-        const char* what;
-        const char* file;
-        std::string text;
-        std::function<void(Missions&)> read;
-        std::function<void(Missions&)> check;
-        const char* says;
-    };
+    using Case = ReaderCase;
     auto planes = [](Missions& t) { LoadFile_PlaneList(t.p, t.a, 500); };
     auto msgs = [](Missions& t) { LoadFile_BattleMsg(t.a, 500); };
     const Case cases[] = {
