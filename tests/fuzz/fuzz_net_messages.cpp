@@ -8,6 +8,7 @@
 
 #include "core/kinds.h"
 #include "core/records.h"
+#include "network/chat.h"
 #include "network/dispatch.h"
 #include "network/lobby.h"
 #include "network/players.h"
@@ -49,5 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else
         NW_DataQueueRecv_Abstract_Client(p, s);
     NW_NetWork_Tirvane_Release(s);
+    ChatMessage_Release(p);  // the chat log lasts as long as network mode; here, one input
     return 0;
 }
