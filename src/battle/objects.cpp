@@ -32,7 +32,11 @@ int CXFile::LoadXFileEx(gfx::Device* device, const char* lpFileName, int Texture
         for (char& c : path)
             if (c == '\\') c = '/';
         uint32_t w = 0, h = 0;
-        if (!dx::GetImageInfoFromFile(path, &w, &h)) continue;  // untextured, no message
+        std::string why;
+        if (!dx::GetImageInfoFromFile(path, &w, &h, &why)) {  // the subset is drawn untextured
+            dx::PrintPictureNotLoaded(path, why);
+            continue;
+        }
         dx::TextureLoad opt;
         opt.Width = w / divisor > 0 ? w / divisor : 1;
         opt.Height = h / divisor > 0 ? h / divisor : 1;

@@ -102,10 +102,8 @@ gfx::Texture* LoadTexture(gfx::Device* device, const char* path, uint32_t width,
     opt.Levels = levels;
     opt.ColorKey = colorKey;
     opt.Filter = false;
-    gfx::Texture* t = dx::CreateTextureFromFile(device, path, opt);
-    // The game draws on without it (untextured, or nothing); say which picture is missing.
-    if (!t) std::fprintf(stderr, "picture not loaded: %s\n", path);
-    return t;
+    // The game draws on without it (untextured, or nothing); the loader names the picture.
+    return dx::CreateTextureFromFile(device, path, opt);
 }
 
 void ReleaseTexture(gfx::Texture** t) {

@@ -269,6 +269,16 @@ STOnObjectNMKindDiffSt* STOnObjectNMKindDiffSt_Initialize(MainSystem* p, int Thi
     return k;
 }
 
+float PlaneKind_TopSpeed() {
+    // Thrust Output × 100 × 0.01 / Weight against drag Speed × 0.055.
+    float top = 0.0f;
+    for (const PlaneKindRow& r : kPlaneKinds) {
+        const float v = r.Output / r.Weight / 0.055f;
+        if (v > top) top = v;
+    }
+    return top;
+}
+
 void STPlaneKindDiffSt_Initialize_Main(MainSystem* p) {
     for (int i = 0; i < PLANE_KIND_COUNT; ++i) {
         const PlaneKindRow& r = kPlaneKinds[i];

@@ -102,6 +102,9 @@ CXFile* XFileLoad_OnObjectNM(gfx::Device* pDevice, const char* lpXFile, MainSyst
 
 // --- kind lists ---
 void STPlaneKindDiffSt_Initialize_Main(MainSystem* pMainSystemST);
+// The level speed (units per frame) at full throttle of the fastest plane kind: where its
+// thrust and its drag are equal.
+float PlaneKind_TopSpeed();
 void STWeaponKindDiffSt_Initialize_Main(MainSystem* pMainSystemST);
 void STOnObjectNMKindDiffSt_Initialize_Main(MainSystem* pMainSystemST);
 // Append one record at the tail of its list; the mesh is entry ThisPlaneXFile (and so on) of

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "battle/objects.h"
+#include "battle/terrain_hit.h"
 #include "files.h"
 
 // --- MissionFile ---
@@ -17,6 +18,47 @@ inline bool IsSpace(uint8_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+inline bool IsCp932Lead(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// A value of the file as the console shows it: at most 40 bytes, never cut inside a
+// two-byte character, converted from CP932 to the console's UTF-8.
+std::string Quote(const char* s, size_t n) {
+    size_t k = 0;
+    while (k < n) {
+        const size_t step = IsCp932Lead(static_cast<uint8_t>(s[k])) && k + 1 < n ? 2 : 1;
+        if (k + step > 40) break;
+        k += step;
+    }
+    std::string out = files::Cp932ToUtf8(std::string(s, k));
+    if (k < n) out += "...";
+    return out;
+}
+
+// The 1-based line of the first byte that is not valid CP932 text, or 0 when all of it is.
+// Single bytes are ASCII (and controls) or half-width katakana 0xA1..0xDF; a lead byte
+// 0x81..0x9F or 0xE0..0xFC takes a trail byte 0x40..0x7E or 0x80..0xFC.
+int FirstBadCp932Line(const std::vector<uint8_t>& b, size_t from) {
+    int line = 1;
+    for (size_t i = 0; i < from && i < b.size(); ++i)
+        if (b[i] == '\n') ++line;
+    for (size_t i = from; i < b.size(); ++i) {
+        const uint8_t c = b[i];
+        if (c == '\n') ++line;
+        if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
+        if (IsCp932Lead(c)) {
+            if (i + 1 < b.size()) {
+                const uint8_t t = b[i + 1];
+                if ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC)) {
+                    ++i;
+                    continue;
+                }
+            }
+        }
+        return line;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool MissionFile::Open(const std::string& path) {
@@ -25,7 +67,19 @@ bool MissionFile::Open(const std::string& path) {
     pos_ = 0;
     line_ = 1;
     error_.clear();
-    return files::ReadAll(path, &bytes_);
+    if (!files::ReadAll(path, &bytes_)) return false;
+    // A text editor's UTF-8 byte-order mark would otherwise spoil the first record.
+    if (bytes_.size() >= 3 && bytes_[0] == 0xEF && bytes_[1] == 0xBB && bytes_[2] == 0xBF) {
+        std::printf("%s: starts with a UTF-8 byte-order mark; it is skipped (the game's text "
+                    "files are CP932)\n",
+                    path_.c_str());
+        pos_ = 3;
+    }
+    if (const int bad = FirstBadCp932Line(bytes_, pos_))
+        std::printf("%s: line %d is not CP932 text (the first such line of the file); its "
+                    "texts will not show as written\n",
+                    path_.c_str(), bad);
+    return true;
 }
 
 void MissionFile::SkipSpace() {
@@ -71,11 +125,9 @@ bool MissionFile::Int(int* out, const char* field) {
     int v = 0;
     auto r = std::from_chars(first, e, v);
     if (r.ec == std::errc::result_out_of_range)
-        return Fail(std::string("the ") + field + " '" + std::string(s, n > 40 ? 40 : n) +
-                    "' is out of range");
+        return Fail(std::string("the ") + field + " '" + Quote(s, n) + "' is out of range");
     if (r.ec != std::errc() || r.ptr != e)
-        return Fail(std::string("the ") + field + " '" + std::string(s, n > 40 ? 40 : n) +
-                    "' is not a whole number");
+        return Fail(std::string("the ") + field + " '" + Quote(s, n) + "' is not a whole number");
     pos_ += n;
     *out = v;
     return true;
@@ -92,7 +144,7 @@ bool MissionFile::Float(float* out, const char* field) {
     auto r = std::from_chars(first, e, v, std::chars_format::general);
     const bool finite = r.ec == std::errc() && v - v == 0.0f;
     if (r.ec != std::errc() || r.ptr != e || !finite)
-        return Fail(std::string("the ") + field + " '" + std::string(s, n > 40 ? 40 : n) +
+        return Fail(std::string("the ") + field + " '" + Quote(s, n) +
                     "' is not a finite decimal number");
     pos_ += n;
     *out = v;
@@ -232,7 +284,48 @@ bool ReadPlaneListRecord(MissionFile& f, PlaneListRecord* r) {
 
 // --- player's start and the sky ---
 
-void LoadFile_AreaSetting_MyPosition(MainSystem* p, nowarea* a, int MissionNo, int MyPlaneKind) {
+namespace {
+
+// A start the player can fly from: over the terrain grid (0 to 160000 in x and z), above the
+// ground there, at a speed between 0 (exclusive) and the top speed of the fastest plane kind.
+bool StartUsable(MissionFile& f, MainSystem* p, dx::Vec3 pos, float speed, bool groundLoaded) {
+    char buf[200];
+    constexpr float kGridEnd = 500.0f * 320.0f;
+    if (!(pos.x >= 0.0f && pos.x <= kGridEnd && pos.z >= 0.0f && pos.z <= kGridEnd)) {
+        std::snprintf(buf, sizeof buf,
+                      "the start position (%.9g, %.9g, %.9g) is outside the terrain (x and z "
+                      "0 to %.0f)",
+                      pos.x, pos.y, pos.z, kGridEnd);
+        return f.Fail(buf);
+    }
+    // Looking down from above the ground meets it; from below, looking up does.
+    float height = 0.0f, depth = 0.0f;
+    if (groundLoaded && HitJudge_PointToMapV(p, pos, &height, -1) != 1) {
+        if (HitJudge_PointToMapV(p, pos, &depth, 1) == 1)
+            std::snprintf(buf, sizeof buf,
+                          "the start position (%.9g, %.9g, %.9g) is %.9g under the ground", pos.x,
+                          pos.y, pos.z, depth);
+        else
+            std::snprintf(buf, sizeof buf,
+                          "the start position (%.9g, %.9g, %.9g) is not over the ground", pos.x,
+                          pos.y, pos.z);
+        return f.Fail(buf);
+    }
+    const float top = PlaneKind_TopSpeed();
+    if (!(speed > 0.0f && speed <= top)) {
+        std::snprintf(buf, sizeof buf,
+                      "the start speed %.9g is not above 0 and at most %.9g (the fastest "
+                      "plane's top speed)",
+                      speed, top);
+        return f.Fail(buf);
+    }
+    return true;
+}
+
+}  // namespace
+
+void LoadFile_AreaSetting_MyPosition(MainSystem* p, nowarea* a, int MissionNo, int MyPlaneKind,
+                                     bool GroundLoaded) {
     const std::string path = MissionFilePath(MissionNo, "AreaSetting_MyPosition.txt");
     // Where the player starts when the file cannot give it: the middle of the area, heading
     // north, high and fast enough to fly.
@@ -245,11 +338,12 @@ void LoadFile_AreaSetting_MyPosition(MainSystem* p, nowarea* a, int MissionNo, i
         std::printf("%s: the player starts from the default start\n", path.c_str());
     } else {
         const int line = f.Line();
-        int k;
+        int k = -1;
         float y, pi, r, s;
         dx::Vec3 q;
         if (f.Int(&k, "sky kind") && f.Float(&y, "yaw") && f.Float(&pi, "pitch") &&
-            f.Float(&r, "roll") && Vec3(f, &q, "start position") && f.Float(&s, "start speed")) {
+            f.Float(&r, "roll") && Vec3(f, &q, "start position") && f.Float(&s, "start speed") &&
+            StartUsable(f, p, q, s, GroundLoaded)) {
             sky = k;
             yaw = y;
             pitch = pi;
@@ -259,6 +353,8 @@ void LoadFile_AreaSetting_MyPosition(MainSystem* p, nowarea* a, int MissionNo, i
         } else {
             f.ReportBadRecord(1, line);
             std::printf("%s: the player starts from the default start\n", path.c_str());
+            // The sky of a whole record stays the file's.
+            if (f.Error().rfind("the start ", 0) == 0) sky = k;
         }
     }
 
@@ -296,7 +392,12 @@ void LoadFile_Pattern(nowarea* a, const std::string& FileName, int PatternNo) {
         return;
     }
     MissionFile f;
-    if (!f.Open(FileName)) return;  // no route: the list stays empty
+    if (!f.Open(FileName)) {
+        PrintCannotOpen(FileName);
+        std::printf("%s: way-point list %d stays empty; its pilots fly without way-points\n",
+                    FileName.c_str(), PatternNo);
+        return;
+    }
     for (int record = 1; !f.AtEnd(); ++record) {
         const int line = f.Line();
         dx::Vec3 q;
@@ -317,10 +418,27 @@ void LoadFile_Pattern_Main(nowarea* a, int MissionNo) {
 
 // --- planes ---
 
+bool PlaneList_HoldsAPlane(int MissionNo) {
+    MissionFile f;
+    if (!f.OpenMission(MissionNo, "PlaneList.txt")) return false;
+    if (f.AtEnd()) {
+        std::printf("%s: the file holds no plane\n", f.Path().c_str());
+        return false;
+    }
+    const int line = f.Line();
+    PlaneListRecord r;
+    if (ReadPlaneListRecord(f, &r)) return true;
+    std::printf("%s: plane 1 (line %d): %s; the file holds no plane the mission can use\n",
+                f.Path().c_str(), line, f.Error().c_str());
+    return false;
+}
+
 void LoadFile_PlaneList(MainSystem* p, nowarea* a, int MissionNo) {
     const std::string path = MissionFilePath(MissionNo, "PlaneList.txt");
     MissionFile f;
-    if (f.Open(path)) {
+    if (!f.Open(path)) {
+        PrintCannotOpen(path);
+    } else {
         for (int record = 1; !f.AtEnd(); ++record) {
             const int line = f.Line();
             PlaneListRecord r;
@@ -419,7 +537,11 @@ OnObjectEachState* NewOnObject(nowarea* a, OnObject* kinds, const OnObjectRecord
 void OnObjectSettings(nowarea* a, OnObject* pOnObjectST, int MissionNo, int) {
     const std::string path = MissionFilePath(MissionNo, "OnObjectList001.txt");
     MissionFile f;
-    if (!f.Open(path)) return;  // no ground objects
+    if (!f.Open(path)) {
+        PrintCannotOpen(path);
+        std::printf("%s: the mission has no ground objects\n", path.c_str());
+        return;
+    }
     int serial = 0;
     for (OnObjectEachState* o = a->pOnObjectList; o; o = o->pNext) ++serial;
     for (int record = 1; !f.AtEnd(); ++record) {
@@ -466,18 +588,28 @@ void LoadFile_MapData_Second(MainSystem* p) {
     MissionFile f;
     if (!f.OpenMission(p->MissionNo, "MapAlt.txt")) return;
     const std::string& path = f.Path();
+    // Heights the file does not reach are 0: flat ground at sea level, whatever an earlier
+    // mission left there.
+    constexpr int kHeights = 321 * 321;
+    auto rest = [p](int from) {
+        for (int k = from; k < kHeights; ++k) p->HeightGrid[k % 321][k / 321] = 0.0f;
+    };
     int read = 0;
     for (int z = 0; z < 321; ++z)
         for (int x = 0; x < 321; ++x) {
             if (f.AtEnd()) {
-                std::printf("%s: %d of %d heights; the others keep their old values\n",
-                            path.c_str(), read, 321 * 321);
+                std::printf("%s: %d of %d heights; the other %d are 0 (flat ground)\n",
+                            path.c_str(), read, kHeights, kHeights - read);
+                rest(read);
                 return;
             }
             const int line = f.Line();
             float h;
             if (!f.Float(&h, "height")) {
                 f.ReportBadRecord(read + 1, line, "height");
+                std::printf("%s: the other %d heights are 0 (flat ground)\n", path.c_str(),
+                            kHeights - read);
+                rest(read);
                 return;
             }
             p->HeightGrid[x][z] = h;
@@ -516,6 +648,11 @@ void LoadFile_EndJadge(nowarea* a, int MissionNo) {
 void LoadFile_BattleMsg(nowarea* a, int MissionNo) {
     MissionFile f;
     if (!f.OpenMission(MissionNo, "BCMsg001.txt")) return;
+    if (f.AtEnd()) {
+        std::printf("%s: the file is empty; the mission has no radio messages\n",
+                    f.Path().c_str());
+        return;
+    }
     for (int record = 1; !f.AtEnd(); ++record) {
         const int line = f.Line();
         ST_BattleCommunicationMsg m{};

@@ -71,12 +71,19 @@ void PrintCannotOpen(const std::string& path);
 // The sky colours of SkyKind and the player's plane of kind MyPlaneKind at the start position;
 // pPlayerPlane and pViewPlane then point at the first plane of the list. A missing or bad file
 // (or an unknown plane kind) is reported and the player starts from a default start instead,
-// so that the battle always has its player.
+// so that the battle always has its player. A start is bad when it is not over the terrain
+// grid, not finite, at a speed no plane kind flies, or (when the heights in HeightGrid are the
+// ones the plane will fly over: GroundLoaded) under the ground there. The briefing places its
+// marker before the mission's heights are read, and passes false.
 void LoadFile_AreaSetting_MyPosition(MainSystem* pMainSystemST, nowarea* pareast, int MissionNo,
-                                     int MyPlaneKind);
+                                     int MyPlaneKind, bool GroundLoaded = true);
 // Way-point lists 0 and 1 from CPUPattern01.txt and CPUPattern02.txt.
 void LoadFile_Pattern_Main(nowarea* pareast, int MissionNo);
 void LoadFile_Pattern(nowarea* pareast, const std::string& FileName, int PatternNo);
+// Whether the mission's PlaneList.txt opens and its first plane can be read whole. When not,
+// the console names the file and why, and the mission is not to be started: a mission with
+// no plane would be won by its "targets gone" condition on its first battle frame.
+bool PlaneList_HoldsAPlane(int MissionNo);
 // The planes present at the start, the waiting planes, then the attack orders.
 void LoadFile_PlaneList(MainSystem* pMainSystemST, nowarea* pareast, int MissionNo);
 // The ground and sea objects with their chains (Framerate is not used).

@@ -116,6 +116,14 @@ bool MissionLoad_Load(MainLoopState* s) {
         KeyFlagst.KeyDecide = 2;
         return false;
     }
+    if (!PlaneList_HoldsAPlane(p->MissionNo)) {
+        std::printf("DataFile/Mission%.3d: the mission has no planes and is not started; back to "
+                    "the main menu\n",
+                    p->MissionNo);
+        keyflag_initialize(&KeyFlagst);
+        KeyFlagst.KeyDecide = 2;
+        return false;
+    }
     DefaultNextMission(a, p->MissionNo);
 
     ClearTerrain(p);

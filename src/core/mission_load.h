@@ -9,9 +9,11 @@
 // Bad data never stops a load half way: a missing or short file is reported on the console
 // by its reader and the mission loads with what it has (a missing start file puts the player
 // at a default start, missing heights leave flat ground at height 0, missing end conditions
-// end the mission as complete after 600 seconds with this same mission next). Only a
-// mission directory that does not exist at all is refused: after its console message the
-// game goes back to the main menu (MainFlag 98) with nothing loaded.
+// end the mission as complete after 600 seconds with this same mission next). Two missions
+// are refused: one whose directory does not exist, and one whose PlaneList.txt cannot be read
+// or holds no plane (its "targets gone" condition would win it on the first battle frame).
+// After the console message naming the directory or the file the game goes back to the main
+// menu (MainFlag 98) with nothing loaded.
 #pragma once
 #include "core/records.h"
 #include "screens/debriefing.h"
@@ -24,11 +26,11 @@ struct MainLoopState;
 void All_Release_NotSE(MainSystem* pMainSystemST, nowarea* pareast, DB_Status* pDB_StatusST);
 
 // The mission load of MissionNo (state 990): ends with a 3000 ms wait and MainFlag 999, or,
-// when the mission's directory does not exist, with MainFlag 98 (back to the main menu).
+// when the mission is refused, with MainFlag 98 (back to the main menu).
 void MissionLoad_Main(MainLoopState* s);
 
 // The load's steps without the start pause: releases, resets, reads and creates. False when
-// the mission's directory does not exist (everything released and reset, nothing read).
+// the mission is refused (everything released and reset, nothing read).
 bool MissionLoad_Load(MainLoopState* s);
 
 // The plane kind the player chose: OwnedPlaneList[PlaneSelectCursor] when PlaneSelectList is

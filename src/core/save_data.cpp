@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "core/kinds.h"
 #include "core/mission_load.h"
 #include "files.h"
+#include "screens/title.h"
 #include "sys.h"
 
 namespace {
@@ -90,14 +92,25 @@ bool CheckDate(const ST_DatePoint& d, std::string* why) {
     return true;
 }
 
+// What reading a slot's file found.
+enum class SlotRead { Read, NoFile, NotUsable };
+
 // Reads the slot's file, at most one byte past a save's size (so that an oversized file is
-// seen as such without reading all of it). False when it cannot be opened.
-bool ReadSlot(int No, uint8_t* buf, size_t* size) {
-    FILE* f = files::Open(SaveData_FileName(No), "rb");
-    if (!f) return false;
-    *size = std::fread(buf, 1, SAVE_FILE_BYTES + 1, f);
-    std::fclose(f);
-    return true;
+// seen as such without reading all of it). Only a regular file is read, opened without
+// blocking; anything else at the slot's name is NotUsable with *why saying what it is.
+SlotRead ReadSlot(int No, uint8_t* buf, size_t* size, std::string* why) {
+    std::vector<uint8_t> bytes;
+    switch (files::ReadRegularFile(SaveData_FileName(No), SAVE_FILE_BYTES + 1, &bytes, why)) {
+    case files::ReadResult::Read:
+        break;
+    case files::ReadResult::NoFile:
+        return SlotRead::NoFile;
+    default:
+        return SlotRead::NotUsable;
+    }
+    *size = bytes.size();
+    if (!bytes.empty()) std::memcpy(buf, bytes.data(), bytes.size());
+    return SlotRead::Read;
 }
 
 void PrintDamaged(int No, const std::string& why) {
@@ -162,15 +175,27 @@ bool SaveData_FromBytes(const uint8_t* b, size_t size, SaveData_Contents* out, s
     c.MissionNo = GetInt(b + kMissionOffset);
 
     if (!CheckDate(c.Date, why)) return false;
-    if (!std::isfinite(c.Date.Money) || std::fabs(c.Date.Money) >= kMoneyLimit) {
-        *why = "the money is not an amount";
+    // Money is always a whole amount (prices and rewards are); it may be negative, which the
+    // game itself can reach.
+    if (!std::isfinite(c.Date.Money) || std::fabs(c.Date.Money) >= kMoneyLimit ||
+        c.Date.Money != std::trunc(c.Date.Money)) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "the money %.17g is not a finite whole amount", c.Date.Money);
+        *why = buf;
         return false;
     }
     if (!CheckPlaneList(c.OwnedPlaneList, 1, "owned plane", why)) return false;
     if (!CheckPlaneList(c.ShopStockList, 0, "shop stock", why)) return false;
+    if (c.MissionNo == TitleDemoMissionNo) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "mission %d is the title demo, not a campaign mission", c.MissionNo);
+        *why = buf;
+        return false;
+    }
     if (c.MissionNo < 0 || !MissionLoad_MissionExists(c.MissionNo)) {
         char buf[96];
-        std::snprintf(buf, sizeof buf, "mission %d does not exist", c.MissionNo);
+        std::snprintf(buf, sizeof buf, "mission %d has no mission directory (DataFile/Mission%.3d)",
+                      c.MissionNo, c.MissionNo);
         *why = buf;
         return false;
     }
@@ -186,14 +211,15 @@ void LoadFile_SaveData_Load_inST2_Main(MainSystem* p) {
 void LoadFile_SaveData_Load_inST2(ST_DatePoint* d, int No) {
     uint8_t buf[SAVE_FILE_BYTES + 1];
     size_t size = 0;
-    if (!SlotInRange(No) || !ReadSlot(No, buf, &size)) {
+    std::string why;
+    const SlotRead got = SlotInRange(No) ? ReadSlot(No, buf, &size, &why) : SlotRead::NoFile;
+    if (got == SlotRead::NoFile) {
         d->Money = -777.0;
         d->SlotState = SlotState_NoFile;
         return;
     }
     SaveData_Contents c;
-    std::string why;
-    if (!SaveData_FromBytes(buf, size, &c, &why)) {
+    if (got == SlotRead::NotUsable || !SaveData_FromBytes(buf, size, &c, &why)) {
         PrintDamaged(No, why);
         d->Money = -777.0;
         d->SlotState = SlotState_Damaged;
@@ -224,9 +250,10 @@ int LoadFile_SaveData_Save2(MainSystem* p, int No) {
         const std::string dir = files::Resolve("DataFile");
         path = dir.empty() ? name : dir + name.substr(name.find('/'));
     }
-    if (!files::WriteAtomic(path, bytes, sizeof bytes)) {
-        std::printf("ファイルが開けませんでした: %s (the save was not written; the slot keeps its previous save)\n",
-                    name.c_str());
+    std::string step;
+    if (!files::WriteAtomic(path, bytes, sizeof bytes, &step)) {
+        std::printf("ファイルが開けませんでした: %s (%s; the save was not written, the slot keeps its previous save)\n",
+                    name.c_str(), step.c_str());
         return 1;
     }
     return 0;
@@ -239,10 +266,11 @@ int LoadFile_SaveData_Load2(MainSystem* p, int No) {
         PrintDamaged(No, "there is no such slot");
         return SaveLoad_Damaged;
     }
-    if (!ReadSlot(No, buf, &size)) return SaveLoad_NoFile;
-    SaveData_Contents c;
     std::string why;
-    if (!SaveData_FromBytes(buf, size, &c, &why)) {
+    const SlotRead got = ReadSlot(No, buf, &size, &why);
+    if (got == SlotRead::NoFile) return SaveLoad_NoFile;
+    SaveData_Contents c;
+    if (got == SlotRead::NotUsable || !SaveData_FromBytes(buf, size, &c, &why)) {
         PrintDamaged(No, why);
         return SaveLoad_Damaged;
     }

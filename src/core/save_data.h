@@ -5,7 +5,9 @@
 //
 // A save is written to a temporary file that replaces the slot only once it is complete, so a
 // save that fails (missing folder, full disk, read-only file) leaves the previous one as it
-// was. A slot is read whole and checked before anything of it is used: a file that is
+// was, and its console message names the step that failed. Only a regular file is read as a
+// slot, opened without blocking (a directory or a named pipe at a slot's name is reported as
+// what it is). A slot is read whole and checked before anything of it is used: a file that is
 // truncated, oversized or holds values the game cannot use is reported on the console and
 // changes nothing.
 #pragma once
@@ -61,8 +63,9 @@ struct SaveData_Contents {
 };
 
 // Decodes and checks a slot file's bytes. False with *why set when they are not a save the
-// game can use: not exactly 352 bytes; a date out of range; money not a finite amount below
-// 10^15 in size; a plane list whose count is not 0..38 (owned: at least 1), whose kinds are
-// not 0..11 in strictly ascending order, or which is not filled with -777 after the last
-// kind; a mission number whose mission directory does not exist.
+// game can use: not exactly 352 bytes; a date out of range; money not a finite whole amount
+// below 10^15 in size (negative money is kept); a plane list whose count is not 0..38 (owned:
+// at least 1), whose kinds are not 0..11 in strictly ascending order, or which is not filled
+// with -777 after the last kind; the title demo's mission, or a mission number whose mission
+// directory does not exist.
 bool SaveData_FromBytes(const uint8_t* bytes, size_t size, SaveData_Contents* out, std::string* why);

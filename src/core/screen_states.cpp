@@ -470,7 +470,7 @@ void GameLoop_MainFlagSwitch(MainLoopState* s) {
         break;
     case MainFlag_BriefingInit:
         TC_Briefing_Load(d, p);
-        LoadFile_AreaSetting_MyPosition(p, a, p->MissionNo, 2);
+        LoadFile_AreaSetting_MyPosition(p, a, p->MissionNo, 2, false);  // the heights come later
         Briefing_Initialize(d, p, a, p->MissionNo);
         WaitMs(p, 1000);
         p->MainFlag = MainFlag_BriefingWait;

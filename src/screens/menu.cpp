@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "core/mission_load.h"
 #include "core/random.h"
 #include "core/save_data.h"
 #include "core/screen_states.h"
@@ -247,6 +249,14 @@ void Menu_Initialize(gfx::Device*, MainSystem* p, nowarea*) {
 }
 
 void Menu_MoveFrag(MainSystem* p, int SelectPoint) {
+    // A mission without its directory is refused here, before its card, briefing and plane
+    // selection.
+    if (SelectPoint == 0 && !MissionLoad_MissionExists(p->MissionNo)) {
+        std::printf("DataFile/Mission%.3d: the mission does not exist; the game stays in the main "
+                    "menu\n",
+                    p->MissionNo);
+        return;
+    }
     if (SelectPoint == 0) p->MainFlag = MainFlag_MissionNameInit;
     if (SelectPoint == 1 && p->ShopStockList[1] != NONE_777) p->MainFlag = MainFlag_ShopInit;
     if (SelectPoint == 2) p->MainFlag = MainFlag_OpeningInit;

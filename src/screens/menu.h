@@ -32,7 +32,8 @@ void Menu_Main(gfx::Device* pDevice, MainSystem* pMainSystemST, twodimpicRHW* pT
 // sound and is marked seen; keys a level does not use are left alone. The second caption of a
 // panel and of the confirmation goes back one level, like left or cancel.
 void Menu_KeyMovement(MainSystem* pMainSystemST, keyflag* pKeyFlagst);
-// Carries out a choice: 0 the mission card, 1 the shop (while anything is left to buy), 2 the
+// Carries out a choice: 0 the mission card (when the mission's directory exists; else a
+// console message and the menu stays), 1 the shop (while anything is left to buy), 2 the
 // title.
 void Menu_MoveFrag(MainSystem* pMainSystemST, int SelectPoint);
 // Draws and presents the frame.

@@ -173,6 +173,58 @@ TEST_F(FilesTest, WriteAtomicFailureInReadOnlyDirectory) {
 // ---------------------------------------------------------------------------------------------
 // CP932
 
+// The data tree: the working directory when it holds DataFile, else the tree the build
+// generated beside the executable (bin/../data, then bin/data), else none.
+TEST_F(FilesTest, LocateDataRoot) {
+    Mkdir("run");
+    Mkdir("run/DataFile");
+    Mkdir("elsewhere");
+    Mkdir("build");
+    Mkdir("build/bin");
+    Mkdir("build/data");
+    Mkdir("build/data/DataFile");
+    Mkdir("game");
+    Mkdir("game/data");
+    Mkdir("game/data/DataFile");
+    Mkdir("lone");
+    const std::string d = dir_ + "/";
+    const struct {
+        const char* what;
+        std::string cwd, exeDir, root;
+    } cases[] = {
+        {"a data tree here", d + "run", d + "build/bin", d + "run"},
+        {"beside the executable", d + "elsewhere", d + "build/bin", d + "build/bin/../data"},
+        {"below the executable", d + "elsewhere", d + "game", d + "game/data"},
+        {"nowhere", d + "elsewhere", d + "lone", ""},
+        {"no executable path", d + "elsewhere", "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files::LocateDataRoot(c.cwd, c.exeDir), c.root) << c.what;
+}
+
+// Slots and other files read only when they are regular files, without blocking.
+TEST_F(FilesTest, ReadRegularFileSaysWhatAPathIs) {
+    Write("f", "hello");
+    Mkdir("d");
+    ASSERT_EQ(::mkfifo((dir_ + "/p").c_str(), 0644), 0);
+    const struct {
+        const char* name;
+        files::ReadResult result;
+        const char* what;
+    } cases[] = {{"f", files::ReadResult::Read, ""},
+                 {"missing", files::ReadResult::NoFile, "no such file"},
+                 {"d", files::ReadResult::NotAFile, "a directory, not a file"},
+                 {"p", files::ReadResult::NotAFile, "a named pipe, not a file"}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> out;
+        std::string what;
+        EXPECT_EQ(files::ReadRegularFile(dir_ + "/" + c.name, 3, &out, &what), c.result) << c.name;
+        EXPECT_EQ(what, c.what) << c.name;
+        if (c.result == files::ReadResult::Read) {
+            EXPECT_EQ(std::string(out.begin(), out.end()), "hel");
+        }
+    }
+}
+
 TEST(FilesCp932, JapaneseRoundTrip) {
     const std::string utf8 = "ファイルが開けませんでした";
     const std::string cp932 =

@@ -173,13 +173,14 @@ TEST_F(Kinds, GroundObjectFailuresShowTheirMessagesAndLeaveASafeKind) {
     EXPECT_EQ(k.pMeshTextures, nullptr);
     EXPECT_EQ(k.f_Destroy, 1);
 
-    // A texture that cannot be loaded: one message per textured subset, the mesh kept.
+    // A texture that cannot be loaded: one message and one console line per textured subset,
+    // the mesh kept.
     nullsys::ResetAll();
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     EXPECT_EQ(OnObject_Initialize(device.get(), &k, "XFile/Ships001.x", "picture/NoSuchSkin.JPG", 0,
                                   150, 69.8f, 12888, 0.6f, 1),
               1);
-    testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
     int textured = 0;
     std::vector<dx::XMaterial> mats;
     dx::Mesh* m = dx::LoadMeshFromX("XFile/Ships001.x", &mats);
@@ -188,6 +189,9 @@ TEST_F(Kinds, GroundObjectFailuresShowTheirMessagesAndLeaveASafeKind) {
     for (const auto& mat : mats) textured += mat.TextureFilename.empty() ? 0 : 1;
     ASSERT_GT(textured, 0);
     ASSERT_EQ(nullsys::MessageBoxes().size(), static_cast<size_t>(textured));
+    std::string lines;
+    for (int i = 0; i < textured; ++i) lines += "picture not loaded: picture/NoSuchSkin.JPG (cannot be opened)\n";
+    EXPECT_EQ(out, lines);
     EXPECT_EQ(nullsys::MessageBoxes()[0], "テクスチャの読み込みに失敗しました");
     EXPECT_NE(k.pMesh, nullptr);
     for (uint32_t i = 0; i < k.dwNumMaterials; ++i) EXPECT_EQ(k.pMeshTextures[i], nullptr);

@@ -168,6 +168,36 @@ int Count(const std::vector<Quad>& q, float x0, float y0, float u0, float v0) {
     return n;
 }
 
+// A mission whose directory is missing is refused when it is chosen, before its card: the
+// console says so and the menu stays as it was.
+TEST_F(Menu, AMissionWithoutItsDirectoryIsRefusedWhenChosen) {
+    saveroot::Root root({1});
+    ASSERT_TRUE(root.ok());
+    const struct {
+        int mission;
+        int flag;  // after the choice
+    } cases[] = {{1, MainFlag_MissionNameInit}, {7, MainFlag_Menu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mission);
+        p->MainFlag = MainFlag_Menu;
+        p->MenuItem = MenuItem_Mission;
+        p->MenuLevel = MenuLevel_Panel;
+        p->MenuSub = 0;
+        p->MissionNo = c.mission;
+        testing::internal::CaptureStdout();
+        Press(kDecide);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(p->MainFlag, c.flag);
+        if (c.flag == MainFlag_Menu) {
+            EXPECT_NE(out.find("DataFile/Mission007: the mission does not exist; the game stays in the main menu"),
+                      std::string::npos)
+                << out;
+        } else {
+            EXPECT_EQ(out, "");
+        }
+    }
+}
+
 TEST_F(Menu, AFailedSaveShowsTheFailureCaption) {
     saveroot::Root root;
     ASSERT_TRUE(root.ok());

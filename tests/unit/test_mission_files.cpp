@@ -18,6 +18,7 @@
 #include "core/kinds.h"
 #include "core/mission_files.h"
 #include "files.h"
+#include "screens/debriefing.h"
 
 namespace {
 
@@ -86,6 +87,16 @@ struct Missions : ::testing::Test {
     }
 };
 
+// One file given to its reader: what is read and what the console says.
+struct ReaderCase {
+    const char* what;
+    const char* file;
+    std::string text;
+    std::function<void(Missions&)> read;
+    std::function<void(Missions&)> check;
+    const char* says;  // part of the console output
+};
+
 TEST_F(Missions, StartPositionSetsTheSkyAndThePlayer) {
     UseFixtures();
     LoadFile_AreaSetting_MyPosition(p, a, 42, 3);
@@ -109,6 +120,133 @@ TEST_F(Missions, StartPositionSetsTheSkyAndThePlayer) {
     EXPECT_NEAR(c->WorldMatrix.m[2][2], 0.0f, 1e-5);
     EXPECT_EQ(c->WorldMatrix.m[3][1], 2000.0f);
     EXPECT_NEAR(c->Speed, 4.5f, 1e-6);
+}
+
+// A start the player cannot fly from is refused with the file and the field named; the
+// player then takes the default start, as without the file, and the sky stays the file's.
+TEST_F(Missions, AStartThePlayerCannotFlyFromGivesTheDefaultStart) {
+    UseTemp();
+    p->HeightGrid[101][101] = 2000.0f;  // a hill at (50500, 50500)
+    const struct {
+        const char* what;
+        std::string record;
+        const char* says;  // empty: the start is taken
+    } cases[] = {
+        {"a good start", "3 90 0 0 60000 2500 70000 6", ""},
+        {"over the hill", "3 90 0 0 50500 2100 50500 6", ""},
+        {"everything -1", "3 -1 -1 -1 -1 -1 -1 -1", "the start position (-1, -1, -1) is outside the terrain"},
+        {"two thousand million", "3 0 0 0 2e9 2e9 2e9 2e9", "the start position (2e+09, 2e+09, 2e+09) is outside"},
+        {"beyond the far edge", "3 0 0 0 160001 3000 8000 5", "the start position (160001, 3000, 8000) is outside the terrain"},
+        {"under the sea floor", "3 0 0 0 60000 -1 70000 5", "the start position (60000, -1, 70000) is 1 under the ground"},
+        {"inside the hill", "3 0 0 0 50500 1500 50500 5", "the start position (50500, 1500, 50500) is 500 under the ground"},
+        {"a position that is not a number", "3 0 0 0 nan 3000 8000 5",
+         "the start position 'nan' is not a finite decimal number"},
+        {"an infinite speed", "3 0 0 0 60000 2500 70000 inf", "the start speed 'inf' is not a finite"},
+        {"standing still", "3 0 0 0 60000 2500 70000 0", "the start speed 0 is not above 0"},
+        {"backwards", "3 0 0 0 60000 2500 70000 -4", "the start speed -4 is not above 0"},
+        {"faster than any plane", "3 0 0 0 60000 2500 70000 40", "the start speed 40 is not above 0 and at most"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Release_CPlane_All(p, a);
+        Debriefing_Pos_Release(a);  // the replay records the release made
+        areasettings(a);
+        Write("AreaSetting_MyPosition.txt", c.record + "\n");
+        testing::internal::CaptureStdout();
+        LoadFile_AreaSetting_MyPosition(p, a, 500, 3);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_NE(a->pPlayerPlane, nullptr);
+        const float x = a->pPlayerPlane->WorldMatrix.m[3][0], y = a->pPlayerPlane->WorldMatrix.m[3][1];
+        EXPECT_EQ(a->SkyHorizonColor[0], 0.1f) << "the sky is the file's";
+        if (!*c.says) {
+            EXPECT_EQ(out, "");
+            EXPECT_NE(x, 80000.0f);
+            continue;
+        }
+        EXPECT_NE(out.find(std::string("DataFile/Mission500/AreaSetting_MyPosition.txt: record 1 (line 1): ") +
+                           c.says),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("AreaSetting_MyPosition.txt: the player starts from the default start"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(x, 80000.0f);
+        EXPECT_EQ(y, 3000.0f);
+        EXPECT_NEAR(a->pPlayerPlane->Speed, 5.0f, 1e-6);
+    }
+    // The briefing's marker is placed before the mission's heights are read: only the ground
+    // test is left out there.
+    for (const char* record : {"3 0 0 0 50500 1500 50500 5", "3 0 0 0 -1 3000 8000 5"}) {
+        Release_CPlane_All(p, a);
+        Debriefing_Pos_Release(a);
+        areasettings(a);
+        Write("AreaSetting_MyPosition.txt", std::string(record) + "\n");
+        testing::internal::CaptureStdout();
+        LoadFile_AreaSetting_MyPosition(p, a, 500, 3, false);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_NE(a->pPlayerPlane, nullptr);
+        EXPECT_EQ(out.empty(), record[8] != '-') << record << ": " << out;
+    }
+    EXPECT_GT(PlaneKind_TopSpeed(), 30.0f);
+    EXPECT_LT(PlaneKind_TopSpeed(), 40.0f);
+}
+
+// Text-file trouble the readers report without losing records: a UTF-8 byte-order mark is
+// skipped, bytes that are not CP932 are reported once per file with their first line, an
+// empty message file says so, and quoted values are shown converted and never cut inside a
+// character.
+TEST_F(Missions, TextFileTroubleIsReported) {
+    UseTemp();
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string at = std::string(20, '@') + "\n";
+    bool ok = false;
+    const std::string jp = files::Utf8ToCp932("敵機", &ok);
+    ASSERT_TRUE(ok);
+    std::string twentyOne;  // 21 two-byte characters: 42 bytes
+    for (int i = 0; i < 21; ++i) twentyOne += jp.substr(0, 2);
+    const std::string plane = "-777 5 3 100 200 300 1 0 0 0 1 0 0 0 1 500 0 4 2 2 4 1 300 11 0 0\n";
+    using Case = ReaderCase;
+    auto msgs = [](Missions& t) { LoadFile_BattleMsg(t.a, 500); };
+    const Case cases[] = {
+        {"a byte-order mark before a message", "BCMsg001.txt", bom + "1 1\nA\nB\n1 C\n-777 100\n" + at, msgs,
+         [](Missions& t) { EXPECT_EQ(Count(t.a->pBattleMsgList), 1); },
+         "BCMsg001.txt: starts with a UTF-8 byte-order mark; it is skipped"},
+        {"a byte-order mark before the way-points", "CPUPattern01.txt", bom + "1 2 3 4\n5 6 7 8\n",
+         [](Missions& t) { LoadFile_Pattern_Main(t.a, 500); },
+         [](Missions& t) { EXPECT_EQ(Count(t.a->PatternList[0].pNext), 2); },
+         "CPUPattern01.txt: starts with a UTF-8 byte-order mark"},
+        {"UTF-8 texts", "BCMsg001.txt", "1 1\nA\n敵機接近\n1 隊長\n-777 100\n" + at, msgs,
+         [](Missions& t) { EXPECT_EQ(Count(t.a->pBattleMsgList), 1); },
+         "BCMsg001.txt: line 3 is not CP932 text (the first such line of the file)"},
+        {"an empty message file", "BCMsg001.txt", "", msgs,
+         [](Missions& t) { EXPECT_EQ(t.a->pBattleMsgList, nullptr); },
+         "BCMsg001.txt: the file is empty; the mission has no radio messages"},
+        {"CP932 where a number belongs", "PlaneList.txt", plane + "-777 " + jp + " 3\n",
+         [](Missions& t) { LoadFile_PlaneList(t.p, t.a, 500); },
+         [](Missions& t) { EXPECT_EQ(Count(t.p->pPlaneList), 1); },
+         "plane 2 (line 2): the plane ID '敵機' is not a whole number"},
+        {"a long CP932 value", "CPUPattern02.txt", "1 2 3 " + twentyOne + "\n",
+         [](Missions& t) { LoadFile_Pattern_Main(t.a, 500); },
+         [](Missions& t) { EXPECT_EQ(t.a->PatternList[1].pNext, nullptr); },
+         "the way-point speed '敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵敵...' is not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Release_Patter(a);
+        Release_BMsg_All(a);
+        Release_CPlane_All(p, a);
+        Write(c.file, c.text);
+        testing::internal::CaptureStdout();
+        c.read(*this);
+        const std::string out = testing::internal::GetCapturedStdout();
+        std::remove((std::string("DataFile/Mission500/") + c.file).c_str());
+        c.check(*this);
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_EQ(out.find("CP932 text"), out.rfind("CP932 text")) << "one warning a file: " << out;
+        // What the console gets is UTF-8 throughout.
+        files::Utf8ToCp932(out, &ok);
+        EXPECT_TRUE(ok) << out;
+    }
 }
 
 TEST_F(Missions, RoutesPlanesAndAttackOrders) {
@@ -265,7 +403,7 @@ TEST_F(Missions, ScenesKeysAndCameras) {
     EXPECT_EQ(s->pNext->pKind, STPlaneKindDiffSt_Find(p, 4));
 }
 
-TEST_F(Missions, HeightsRunXFastestAndAShortFileKeepsTheRest) {
+TEST_F(Missions, HeightsRunXFastestAndAShortFileLeavesFlatGround) {
     UseTemp();
     std::string text;
     for (int k = 0; k < 321 * 321; ++k) text += std::to_string(k) + ".5\n";
@@ -282,16 +420,18 @@ TEST_F(Missions, HeightsRunXFastestAndAShortFileKeepsTheRest) {
     LoadFile_MapData_Second(p);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(p->HeightGrid[2][0], 3.0f);
-    EXPECT_EQ(p->HeightGrid[3][0], 3.5f);  // not in the file: kept
-    EXPECT_NE(out.find("3 of 103041"), std::string::npos) << out;
+    EXPECT_EQ(p->HeightGrid[3][0], 0.0f);  // not in the file: flat ground, as the message says
+    EXPECT_EQ(p->HeightGrid[320][320], 0.0f);
+    EXPECT_NE(out.find("3 of 103041 heights; the other 103038 are 0"), std::string::npos) << out;
 
     Write("MapAlt.txt", "7\nseven\n9\n");
     testing::internal::CaptureStdout();
     LoadFile_MapData_Second(p);
     out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(p->HeightGrid[0][0], 7.0f);
-    EXPECT_EQ(p->HeightGrid[1][0], 2.0f);
+    EXPECT_EQ(p->HeightGrid[1][0], 0.0f);
     EXPECT_NE(out.find("MapAlt.txt: height 2 (line 2)"), std::string::npos) << out;
+    EXPECT_NE(out.find("the other 103040 heights are 0"), std::string::npos) << out;
 }
 
 // Malformed files: reading stops at the bad record with a message naming the file and the
@@ -301,14 +441,7 @@ TEST_F(Missions, BadRecordsStopTheirFileAndKeepWhatWasRead) {
     const std::string at = std::string(20, '@') + "\n";
     const std::string msg = "1 1\nA\nB\n1 C\n-777 100\n" + at;
     const std::string page = "Line1\nLine2\n" + std::string(10, '@') + "\n";
-    struct Case {
-        const char* what;
-        const char* file;
-        std::string text;
-        std::function<void(Missions&)> read;
-        std::function<void(Missions&)> check;
-        const char* says;
-    };
+    using Case = ReaderCase;
     auto planes = [](Missions& t) { LoadFile_PlaneList(t.p, t.a, 500); };
     auto msgs = [](Missions& t) { LoadFile_BattleMsg(t.a, 500); };
     const Case cases[] = {
@@ -449,13 +582,14 @@ TEST_F(Missions, MissingFilesLeaveTheRecordsAsTheyWere) {
     LoadFile_MapData_Second(p);
     LoadFile_AreaSetting_MyPosition(p, a, 500, 4);
     const std::string out = testing::internal::GetCapturedStdout();
+    // Every missing file is named.
     for (const char* f : {"EndJadge.txt", "BCMsg001.txt", "BriefingText.txt", "Scene_Object.txt",
-                          "Scene_SettingAndCamera.txt", "MapAlt.txt", "AreaSetting_MyPosition.txt"})
+                          "Scene_SettingAndCamera.txt", "MapAlt.txt", "AreaSetting_MyPosition.txt",
+                          "PlaneList.txt", "CPUPattern01.txt", "CPUPattern02.txt",
+                          "OnObjectList001.txt"})
         EXPECT_NE(out.find(std::string("ファイルが開けませんでした: DataFile/Mission500/") + f),
                   std::string::npos)
             << f;
-    EXPECT_EQ(out.find("ファイルが開けませんでした: DataFile/Mission500/PlaneList.txt"), std::string::npos);
-    EXPECT_EQ(out.find("CPUPattern"), std::string::npos);
     EXPECT_EQ(a->PatternList[0].pNext, nullptr);
     EXPECT_EQ(a->pOnObjectList, nullptr);
     EXPECT_EQ(a->pBattleMsgList, nullptr);

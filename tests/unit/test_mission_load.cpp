@@ -475,16 +475,39 @@ TEST_F(MissionLoad, ReleasingLockedAndTargetedPlanesLeavesNoReference) {
     }
 }
 
-// A mission directory that does not exist: after a console message the game returns to the
-// main menu with the previous mission released and nothing loaded, whether the mission was
-// chosen from the menu or reached by retry.
-TEST_F(MissionLoad, AMissionThatDoesNotExistReturnsToTheMenu) {
+// A mission that cannot be played is refused: one whose directory does not exist, and one
+// whose PlaneList.txt cannot be read or holds no plane (its "targets gone" condition would win
+// it on the first battle frame). After a console message naming the directory or the file the
+// game returns to the main menu with the previous mission released and nothing loaded,
+// whether the mission was chosen from the menu or reached by retry.
+TEST_F(MissionLoad, ARefusedMissionReturnsToTheMenu) {
+    UseTempRoot();
+    if (HasFatalFailure()) return;
+    const std::string plane =
+        "-777 101 4 79950 2800 125000  -1 0 0  0 1 0  0 0 -1  1000 0 2 2 4 0 1 500 11 1 21\n";
+    const char* const noPlanes = "DataFile/Mission500: the mission has no planes and is not started";
     const struct {
         const char* way;
         bool retry;  // from a loaded mission 1 by retry; else from the plane selection
-    } cases[] = {{"from the plane selection", false}, {"on retry", true}};
+        int mission;
+        std::optional<std::string> planeList;  // mission 500's; none: no file
+        std::vector<std::string> says;
+    } cases[] = {
+        {"no directory, from the plane selection", false, 42, {}, {"DataFile/Mission042: the mission does not exist"}},
+        {"no directory, on retry", true, 42, {}, {"DataFile/Mission042: the mission does not exist"}},
+        {"no plane list", true, 500, {}, {"ファイルが開けませんでした: DataFile/Mission500/PlaneList.txt", noPlanes}},
+        {"an empty plane list", false, 500, "", {"DataFile/Mission500/PlaneList.txt: the file holds no plane", noPlanes}},
+        {"white space only", true, 500, "\n \r\n\t\n", {"PlaneList.txt: the file holds no plane", noPlanes}},
+        {"a cut first plane", true, 500, "-777 101 4 79950 2800\n",
+         {"PlaneList.txt: plane 1 (line 1): the file ends before the position", noPlanes}},
+        {"a first plane of no kind", true, 500,
+         "-777 101 4 79950 2800 125000  -1 0 0  0 1 0  0 0 -1  1000 0 2 2 4 77 1 500 11 1 21\n" + plane,
+         {"PlaneList.txt: plane 1 (line 1): plane kind 77 is not 0 to 11", noPlanes}},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
+        std::remove("DataFile/Mission500/PlaneList.txt");
+        if (c.planeList) Write("PlaneList.txt", *c.planeList);
         nullsys::ResetAll();
         nullsnd::Reset();
         haveBase_ = false;
@@ -496,15 +519,15 @@ TEST_F(MissionLoad, AMissionThatDoesNotExistReturnsToTheMenu) {
             if (flag == MainFlag_MissionStart && n == 1) ++loads;
             if (!c.retry && flag == MainFlag_PlaneSelect && n == 1 && !asked) {
                 asked = true;
-                P()->MissionNo = 42;
+                P()->MissionNo = c.mission;
             }
             if (c.retry && flag == MainFlag_Battle && n == 3 && !asked) {
                 asked = true;
                 MidBattle();
-                P()->MissionNo = 42;
+                P()->MissionNo = c.mission;
                 P()->MainFlag = MainFlag_Retry;
             }
-            // The frame after the load of mission 42 ran.
+            // The frame after the refused load ran.
             if (loading) {
                 loading = false;
                 afterLoad = flag;
@@ -523,9 +546,9 @@ TEST_F(MissionLoad, AMissionThatDoesNotExistReturnsToTheMenu) {
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(afterLoad, MainFlag_MenuInit);
         EXPECT_TRUE(atMenu);
-        EXPECT_EQ(loads, c.retry ? 1 : 0) << "nothing loaded for mission 42";
+        EXPECT_EQ(loads, c.retry ? 1 : 0) << "nothing loaded for the refused mission";
         EXPECT_EQ(stream, "se/MenuBGM001.wav") << "the menu's music plays again";
-        EXPECT_NE(out.find("DataFile/Mission042: the mission does not exist"), std::string::npos) << out;
+        for (const std::string& say : c.says) EXPECT_NE(out.find(say), std::string::npos) << out;
         if (HasFatalFailure()) return;
     }
 }

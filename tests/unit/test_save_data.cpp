@@ -12,6 +12,7 @@
 
 #include "core/records.h"
 #include "core/save_data.h"
+#include "files.h"
 #include "save_root.h"
 
 namespace {
@@ -151,6 +152,9 @@ TEST(SaveData, MalformedSlotFilesAreRefusedAndChangeNothing) {
         {"money NaN", [](std::vector<uint8_t>& b) { double v = std::numeric_limits<double>::quiet_NaN(); std::memcpy(&b[20], &v, 8); }, "money"},
         {"money infinite", [](std::vector<uint8_t>& b) { double v = -std::numeric_limits<double>::infinity(); std::memcpy(&b[20], &v, 8); }, "money"},
         {"money 1e16", [](std::vector<uint8_t>& b) { double v = 1e16; std::memcpy(&b[20], &v, 8); }, "money"},
+        {"money 0.5", [](std::vector<uint8_t>& b) { double v = 0.5; std::memcpy(&b[20], &v, 8); },
+         "the money 0.5 is not a finite whole amount"},
+        {"money's top byte flipped", [](std::vector<uint8_t>& b) { b[27] ^= 0xFF; }, "is not a finite whole amount"},
         {"owned count 45", [](std::vector<uint8_t>& b) { b[28] = 45; }, "owned plane list holds 45"},
         {"owned count 39 (no room for -777)", [](std::vector<uint8_t>& b) { b[28] = 39; }, "holds 39"},
         {"no owned plane", [](std::vector<uint8_t>& b) { b[28] = 0; }, "holds 0"},
@@ -160,8 +164,12 @@ TEST(SaveData, MalformedSlotFilesAreRefusedAndChangeNothing) {
         {"stock not ended by -777", [](std::vector<uint8_t>& b) { std::memset(&b[188 + 4 * 20], 0, 4); }, "-777 expected"},
         {"stock count -1", [](std::vector<uint8_t>& b) { std::memset(&b[188], 0xFF, 4); }, "holds -1"},
         {"mission -5", [](std::vector<uint8_t>& b) { std::memcpy(&b[348], "\xFB\xFF\xFF\xFF", 4); }, "mission -5"},
-        {"mission 42 (no such directory)", [](std::vector<uint8_t>& b) { b[348] = 42; }, "mission 42"},
+        {"mission 42 (no such directory)", [](std::vector<uint8_t>& b) { b[348] = 42; },
+         "mission 42 has no mission directory (DataFile/Mission042)"},
+        {"mission 999 (the title demo)", [](std::vector<uint8_t>& b) { b[348] = 0xE7; b[349] = 0x03; },
+         "mission 999 is the title demo"},
     };
+    ASSERT_EQ(mkdir("DataFile/Mission999", 0755), 0);  // the demo's directory is there
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> bytes(base, base + SAVE_FILE_BYTES);
@@ -184,6 +192,87 @@ TEST(SaveData, MalformedSlotFilesAreRefusedAndChangeNothing) {
         EXPECT_TRUE(Saved(r.p) == before);
         EXPECT_NE(out.find("DataFile/SaveData01.dat: not a usable save"), std::string::npos) << out;
         EXPECT_NE(out.find(c.because), std::string::npos) << out;
+    }
+}
+
+// Negative money is a state the game itself reaches (a reward below a repair bill); it loads.
+TEST(SaveData, NegativeMoneyLoads) {
+    saveroot::Root root({1});
+    ASSERT_TRUE(root.ok());
+    Records r;
+    r.p->Money = -1234.0;
+    ASSERT_EQ(LoadFile_SaveData_Save2(r.p, 2), 0);
+    Records back;
+    ASSERT_EQ(LoadFile_SaveData_Load2(back.p, 2), SaveLoad_Done);
+    EXPECT_EQ(back.p->Money, -1234.0);
+}
+
+// Something other than a file at a slot's name is reported as what it is, shown empty and
+// refused; a named pipe is not opened for reading, so the panel never waits on it.
+TEST(SaveData, ASlotThatIsNotAFileSaysWhatItIs) {
+    saveroot::Root root({1});
+    ASSERT_TRUE(root.ok());
+    ASSERT_EQ(mkdir("DataFile/SaveData01.dat", 0755), 0);
+    ASSERT_EQ(mkfifo("DataFile/SaveData02.dat", 0644), 0);
+    const struct {
+        int slot;
+        const char* says;
+    } cases[] = {{1, "DataFile/SaveData01.dat: not a usable save (a directory, not a file)"},
+                 {2, "DataFile/SaveData02.dat: not a usable save (a named pipe, not a file)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        Records r;
+        const Saved before(r.p);
+        ST_DatePoint h = Date(2001, 2, 3, 4, 5);
+        testing::internal::CaptureStdout();
+        LoadFile_SaveData_Load_inST2(&h, c.slot);
+        const int result = LoadFile_SaveData_Load2(r.p, c.slot);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(h.SlotState, SlotState_Damaged);
+        EXPECT_EQ(h.Money, -777.0);
+        EXPECT_EQ(result, SaveLoad_Damaged);
+        EXPECT_TRUE(Saved(r.p) == before);
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+    // The whole panel reads, the pipe included.
+    Records r;
+    testing::internal::CaptureStdout();
+    LoadFile_SaveData_Load_inST2_Main(r.p);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.p->SaveSlotHeaders[0].SlotState, SlotState_NoFile);
+    EXPECT_EQ(r.p->SaveSlotHeaders[2].SlotState, SlotState_Damaged);
+}
+
+// A failed save names the step that failed and why.
+TEST(SaveData, AFailedSaveNamesItsStep) {
+    const struct {
+        const char* what;
+        bool dataFile;
+        const char* blocker;  // a directory made in the way
+        const char* says;
+    } cases[] = {
+        {"the temporary file is a directory", true, "DataFile/SaveData01.dat.tmp",
+         "(creating DataFile/SaveData01.dat.tmp: Is a directory;"},
+        {"the slot is a directory", true, "DataFile/SaveData01.dat/x",
+         "(renaming DataFile/SaveData01.dat.tmp onto DataFile/SaveData01.dat: Is a directory;"},
+        {"no DataFile folder", false, nullptr, "(creating DataFile/SaveData01.dat.tmp: No such file or directory;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        saveroot::Root root({1}, c.dataFile);
+        ASSERT_TRUE(root.ok());
+        if (c.blocker) {
+            ASSERT_TRUE(files::MakeDirs(c.blocker));
+        }
+        Records r;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(LoadFile_SaveData_Save2(r.p, 1), 1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(std::string("ファイルが開けませんでした: DataFile/SaveData01.dat ") + c.says),
+                  std::string::npos)
+            << out;
+        struct stat st;
+        EXPECT_FALSE(stat("DataFile/SaveData01.dat.tmp", &st) == 0 && S_ISREG(st.st_mode)) << "no temporary left";
     }
 }
 

@@ -149,7 +149,7 @@ TEST_F(Sound, BadFilesLeaveTheirHolderEmpty) {
     std::vector<uint8_t> badRiff = Wav16(22050, 1, Ramp16(100));
     std::memcpy(badRiff.data(), "RIFX", 4);
     std::vector<uint8_t> truncated = Wav16(22050, 1, Ramp16(100));
-    truncated.resize(truncated.size() - 50);
+    truncated.resize(45);  // cut before its first sample
     const std::vector<uint8_t> eightChannels = [] {
         std::vector<uint8_t> v = Wav16(22050, 1, Ramp16(100));
         v[22] = 8;

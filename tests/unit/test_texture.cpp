@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -344,13 +345,60 @@ TEST_F(TextureDeviceTest, FilterScalesAndPowerOfTwoRoundsUp) {
     t->Release();
 }
 
-TEST_F(TextureDeviceTest, FailuresGiveNullWithoutMessage) {
-    dx::TextureLoad opt;
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(dx::CreateTextureFromFile(device_.get(), dir_ + "/missing.png", opt), nullptr);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    const std::string p = WritePng("ok.png", 1, 1, {{1, 1, 1, 255}});
-    EXPECT_EQ(dx::CreateTextureFromFile(nullptr, p, opt), nullptr);
+// Every failed load gives null and one console line naming the file and why; a picture larger
+// than the game can use is refused from its header, before it is decoded.
+TEST_F(TextureDeviceTest, EachFailedLoadPrintsOneLine) {
+    const std::string ok = WritePng("ok.png", 1, 1, {{1, 1, 1, 255}});
+    auto bytesOf = [](const std::string& path) {
+        std::vector<uint8_t> v;
+        FILE* f = std::fopen(path.c_str(), "rb");
+        for (int c; f && (c = std::fgetc(f)) != EOF;) v.push_back(uint8_t(c));
+        if (f) std::fclose(f);
+        return v;
+    };
+    auto write = [&](const std::string& name, const std::vector<uint8_t>& v) {
+        const std::string path = dir_ + "/" + name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!v.empty()) std::fwrite(v.data(), 1, v.size(), f);
+        std::fclose(f);
+        return path;
+    };
+    const std::vector<uint8_t> png = bytesOf(ok);
+    ASSERT_GT(png.size(), 33u);
+    // The same file with another size in its header (big-endian width and height at 16).
+    auto sized = [&png](uint32_t w, uint32_t h) {
+        std::vector<uint8_t> v = png;
+        for (int i = 0; i < 4; ++i) {
+            v.at(16 + i) = uint8_t(w >> (24 - 8 * i));
+            v.at(20 + i) = uint8_t(h >> (24 - 8 * i));
+        }
+        return v;
+    };
+    const std::vector<uint8_t> huge = sized(16384, 16384), wide = sized(4097, 1);
+    std::vector<uint8_t> cut = png;
+    cut.resize(40);
+    const struct {
+        const char* what;
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {"missing", dir_ + "/missing.png", "cannot be opened"},
+        {"empty", write("empty.png", {}), "the file is empty"},
+        {"not a picture", write("text.png", {'h', 'e', 'l', 'l', 'o'}), "not a picture the game reads"},
+        {"16384 a side", write("huge.png", huge), "16384x16384 pixels is larger than the game can use (at most 4096 a side)"},
+        {"4097 wide", write("wide.png", wide), "4097x1 pixels is larger than the game can use"},
+        {"cut inside its data", write("cut.png", cut), "the picture is damaged"},
+    };
+    for (const auto& c : cases) {
+        dx::TextureLoad opt;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(dx::CreateTextureFromFile(device_.get(), c.path, opt), nullptr) << c.what;
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind("picture not loaded: " + c.path + " (" + c.why, 0), 0u) << c.what << ": " << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.what << ": " << out;
+        EXPECT_EQ(out.substr(out.size() - 2), ")\n") << c.what;
+    }
+    EXPECT_EQ(dx::CreateTextureFromFile(nullptr, ok, dx::TextureLoad{}), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // refused with a reason, without reading past the sound data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "sound_fixtures.h"
@@ -92,8 +93,7 @@ TEST(WaveReader, MalformedFilesAreRefused) {
     with("not RIFF", "not a RIFF", [](auto* v) { std::memcpy(v->data(), "RIFX", 4); });
     with("not WAVE", "not WAVE", [](auto* v) { std::memcpy(v->data() + 8, "AVI ", 4); });
     with("RIFF size 0", "RIFF chunk size", [](auto* v) { Put32(v, 4, 0); });
-    with("truncated data", "truncated", [](auto* v) { v->resize(v->size() - 10); });
-    with("data size beyond the file", "truncated", [](auto* v) { Put32(v, 40, 0x7FFFFFF0u); });
+    with("cut before the first sample", "before its first sample", [](auto* v) { v->resize(45); });
     with("float samples", "not PCM", [](auto* v) { Put16(v, 20, 3); });
     with("24-bit samples", "bits", [](auto* v) { Put16(v, 34, 24); Put16(v, 32, 3); Put32(v, 28, 66150); });
     with("three channels", "channels", [](auto* v) { Put16(v, 22, 3); });
@@ -120,6 +120,73 @@ TEST(WaveReader, MalformedFilesAreRefused) {
         uint8_t buf[8];
         EXPECT_EQ(f.Read(buf, sizeof buf), 0u);
     }
+}
+
+// A file cut short inside its sound keeps the whole sample frames that are there, and says
+// it was cut; the data chunk's header may claim anything beyond the file.
+TEST(WaveReader, ACutFileIsPlayedAsFarAsItGoes) {
+    const std::vector<uint8_t> good = Wav16(22050, 2, Ramp16(100));  // 50 stereo frames, 200 bytes
+    struct Case {
+        const char* what;
+        size_t keep;           // bytes of the file kept
+        uint32_t claimedData;  // the data chunk's size field (0: as written)
+        uint32_t sound;        // bytes of sound read
+    };
+    const Case cases[] = {
+        {"cut at a frame boundary", 44 + 120, 0, 120},
+        {"cut inside a frame", 44 + 123, 0, 120},
+        {"size field beyond the file", good.size(), 0x7FFFFFF0u, 200},
+        {"one frame left", 44 + 4, 0, 4},
+    };
+    soundfx::TempTree tree;
+    ASSERT_TRUE(tree.ok());
+    for (const Case& c : cases) {
+        std::vector<uint8_t> v = good;
+        v.resize(c.keep);
+        if (c.claimedData) Put32(&v, 40, c.claimedData);
+        wave::Layout l;
+        std::string why;
+        ASSERT_TRUE(wave::ParseHeader(v.data(), v.size(), v.size(), &l, &why)) << c.what << ": " << why;
+        EXPECT_TRUE(l.cut) << c.what;
+        EXPECT_EQ(l.dataSize, c.sound) << c.what;
+
+        tree.Write("se/cut.wav", v);
+        wave::Format f;
+        std::vector<uint8_t> data;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(wave::LoadAll("se/cut.wav", &f, &data, &why)) << c.what << ": " << why;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(data.size(), c.sound) << c.what;
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), good.begin() + 44)) << c.what;
+        EXPECT_NE(out.find("se/cut.wav: the file is cut short: " + std::to_string(c.sound) + " of the"),
+                  std::string::npos)
+            << c.what << ": " << out;
+    }
+    // A whole file says nothing.
+    tree.Write("se/whole.wav", good);
+    wave::Format f;
+    std::vector<uint8_t> data;
+    std::string why;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(wave::LoadAll("se/whole.wav", &f, &data, &why));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// Found by the fuzz target: a data chunk of size 0 (after another RIFF size) is a file with no
+// sound. It is read as such, without touching a sound byte; the music and the effect buffers
+// then play nothing.
+TEST(WaveReader, AnEmptyDataChunkIsAFileWithNoSound) {
+    wave::Format f;
+    std::vector<uint8_t> data{1, 2, 3};
+    std::string why;
+    ASSERT_TRUE(wave::LoadAll(TIRVANE_FIXTURES "/fuzz/wave_empty_data.wav", &f, &data, &why)) << why;
+    EXPECT_TRUE(data.empty());
+    EXPECT_EQ(f.channels, 1u);
+    EXPECT_EQ(f.bitsPerSample, 8u);
+    wave::File file;
+    ASSERT_TRUE(file.Open(TIRVANE_FIXTURES "/fuzz/wave_empty_data.wav", &why)) << why;
+    uint8_t buf[8];
+    EXPECT_EQ(file.Read(buf, sizeof buf), 0u);
 }
 
 TEST(WaveReader, AMissingFileIsRefused) {

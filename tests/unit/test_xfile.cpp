@@ -131,6 +131,14 @@ TEST(XFileLoader, MalformedInputGivesNoMeshAndTheLine) {
         {"file ends inside an object", head + "Mesh {\n3;\n0;0;0;,", 4, "ends inside"},
         {"unexpected character", head + "Mesh {\n3; @\n}\n", 3, "'@'"},
         {"bad number", head + "Mesh {\n3.4.5;\n}\n", 3, "bad number"},
+        {"a vertex beyond float's range", head + "Mesh {\n3;\n0;0;0;,\n0;1e39;0;, 1;0;0;;\n1;\n3;0,1,2;;\n}\n", 5,
+         "vertex 1e+39 is not a finite float"},
+        {"a frame whose matrix has no w", head + "Frame F {\nFrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,0;; }\nMesh {\n" + tri + "}\n}\n", 4,
+         "vertex 0 is not finite once its frames' transforms are applied"},
+        {"a frame that scales out of range", head + "Frame F {\nFrameTransformMatrix { 3e38,0,0,0, 0,1,0,0, 0,0,1,0, 3e38,0,0,1;; }\nMesh {\n" + tri + "}\n}\n", 4,
+         "vertex 2 is not finite"},
+        {"a normal beyond float's range", head + "Mesh {\n" + tri + "MeshNormals { 1;\n0;0;-4e38;; 1; 3;0,0,0;; }\n}\n", 8,
+         "normal -4e+38 is not a finite float"},
         {"unclosed template", head + "template Mesh {\n<3D82AB44-62DA-11cf-AB39-0020AF71E433>\nDWORD n;\n", 0, "template"},
         {"unclosed guid", head + "Mesh {\n<3D82AB44\n", 3, "GUID"},
     };
@@ -182,6 +190,19 @@ TEST(XFileLoader, DeepNestingAndCutFilesNeverReadPastTheData) {
     m->Release();
 }
 
+// Found by the fuzz target: a frame's matrix whose fourth column is zero sent every vertex of
+// its mesh to infinity, and the mesh was accepted.
+TEST(XFileLoader, TheFuzzFindingOfAFrameWithoutWIsRefused) {
+    std::vector<dx::XMaterial> mats;
+    std::string err;
+    testing::internal::CaptureStderr();
+    dx::Mesh* m = dx::LoadMeshFromX(TIRVANE_FIXTURES "/fuzz/xfile_frame_w_zero.x", &mats, &err);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m, nullptr);
+    if (m) m->Release();
+    EXPECT_NE(err.find("xfile_frame_w_zero.x:7: Mesh A: vertex 0 is not finite"), std::string::npos) << err;
+}
+
 TEST(XFileLoader, MissingFileIsReported) {
     std::string err;
     testing::internal::CaptureStderr();
@@ -220,7 +241,11 @@ struct Holder : ::testing::Test {
 TEST_F(Holder, ThreeMaterialsDrawThreeSubsetsTheLastTwoUntextured) {
     const uint32_t texturesBefore = nullgfx::LiveTextureCount();
     CXFile x;
+    testing::internal::CaptureStdout();
     ASSERT_EQ(x.LoadXFileEx(device.get(), (kFixtures + "three_materials.x").c_str(), 1), 1);
+    // The missing skin is named, once.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "picture not loaded: XFile/no_such_picture.png (cannot be opened)\n");
     ASSERT_EQ(x.dwNumMaterials, 3u);
     EXPECT_EQ(x.dwNumFaces, 3u);
     ASSERT_NE(x.pMeshTextures[0], nullptr);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace files {
@@ -131,30 +132,47 @@ bool ReadAll(const std::string& path, std::vector<uint8_t>* out) {
     return true;
 }
 
-bool WriteAtomic(const std::string& path, const void* data, size_t size) {
-    if (path.empty() || (size > 0 && !data)) return false;
+bool WriteAtomic(const std::string& path, const void* data, size_t size, std::string* failedStep) {
+    auto fail = [failedStep](const std::string& step, const std::string& file, int err) {
+        if (failedStep) *failedStep = step + " " + file + ": " + std::strerror(err);
+        return false;
+    };
+    if (path.empty() || (size > 0 && !data)) return fail("naming", "the file", EINVAL);
     const std::string tmp = path + ".tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return fail("creating", tmp, errno);
     const uint8_t* p = static_cast<const uint8_t*>(data);
     size_t left = size;
-    bool ok = true;
+    const char* step = nullptr;
+    int err = 0;
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ok = false;
+            step = "writing";
+            err = errno;
             break;
         }
         p += n;
         left -= size_t(n);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
+    if (!step && ::fsync(fd) != 0) {
+        step = "syncing";
+        err = errno;
+    }
+    if (::close(fd) != 0 && !step) {
+        step = "closing";
+        err = errno;
+    }
+    std::string target = tmp;
+    if (!step && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        step = "renaming";
+        err = errno;
+        target = tmp + " onto " + path;
+    }
+    if (step) {
         ::unlink(tmp.c_str());
-        return false;
+        return fail(step, target, err);
     }
     // Make the rename itself durable (best effort).
     const size_t slash = path.rfind('/');
@@ -163,6 +181,91 @@ bool WriteAtomic(const std::string& path, const void* data, size_t size) {
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
+    }
+    return true;
+}
+
+namespace {
+
+const char* KindOf(mode_t m) {
+    if (S_ISDIR(m)) return "a directory, not a file";
+    if (S_ISFIFO(m)) return "a named pipe, not a file";
+    if (S_ISSOCK(m)) return "a socket, not a file";
+    if (S_ISCHR(m) || S_ISBLK(m)) return "a device, not a file";
+    return "not a regular file";
+}
+
+}  // namespace
+
+ReadResult ReadRegularFile(const std::string& path, size_t max, std::vector<uint8_t>* out,
+                           std::string* what) {
+    auto say = [what](ReadResult r, const std::string& w) {
+        if (what) *what = w;
+        return r;
+    };
+    const std::string resolved = Resolve(path);
+    if (resolved.empty()) return say(ReadResult::NoFile, "no such file");
+    struct stat st;
+    if (::lstat(resolved.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return say(ReadResult::NotAFile, KindOf(st.st_mode));
+    const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return say(ReadResult::Unreadable, std::string("cannot be opened: ") + std::strerror(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const ReadResult r = say(ReadResult::NotAFile, KindOf(st.st_mode));
+        ::close(fd);
+        return r;
+    }
+    std::vector<uint8_t> data;
+    uint8_t buf[4096];
+    while (data.size() < max) {
+        const size_t want = std::min(sizeof buf, max - data.size());
+        const ssize_t n = ::read(fd, buf, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            return say(ReadResult::Unreadable, std::string("cannot be read: ") + std::strerror(err));
+        }
+        if (n == 0) break;
+        data.insert(data.end(), buf, buf + n);
+    }
+    ::close(fd);
+    if (out) *out = std::move(data);
+    return ReadResult::Read;
+}
+
+std::string LocateDataRoot(const std::string& workingDir, const std::string& exeDir) {
+    auto holds = [](const std::string& dir) { return IsDirectory(Join(dir, "DataFile")); };
+    if (!workingDir.empty() && holds(workingDir)) return workingDir;
+    if (exeDir.empty()) return std::string();
+    for (const char* rel : {"../data", "data"}) {
+        const std::string d = Join(exeDir, rel);
+        if (holds(d)) return d;
+    }
+    return std::string();
+}
+
+bool EnterDataRoot(std::string* message) {
+    char cwd[4096];
+    const std::string workingDir = ::getcwd(cwd, sizeof cwd) ? cwd : ".";
+    std::string exeDir;
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        exe[n] = '\0';
+        exeDir = exe;
+        const size_t slash = exeDir.rfind('/');
+        exeDir = slash == std::string::npos ? "." : exeDir.substr(0, slash == 0 ? 1 : slash);
+    }
+    const std::string root = LocateDataRoot(workingDir, exeDir);
+    if (root.empty() || (root != workingDir && ::chdir(root.c_str()) != 0)) {
+        if (message) {
+            *message = "no data tree: " + workingDir + " holds no DataFile directory";
+            if (!exeDir.empty())
+                *message += ", nor do " + Join(exeDir, "../data") + " and " + Join(exeDir, "data");
+            *message += "; start the game in its data directory (the build generates it as build/data)";
+        }
+        return false;
     }
     return true;
 }

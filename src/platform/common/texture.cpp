@@ -46,14 +46,32 @@ inline uint32_t RoundUpPow2(uint32_t v) {
     return p;
 }
 
-bool DecodeMemory(const std::vector<uint8_t>& bytes, Image* out) {
-    if (bytes.empty() || bytes.size() > 0x7FFFFFFFu) return false;
-    int w = 0, h = 0, n = 0;
-    stbi_uc* px = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
-    if (!px) return false;
-    if (w <= 0 || h <= 0 || uint32_t(w) > kMaxSide || uint32_t(h) > kMaxSide) {
-        stbi_image_free(px);
+// Largest side of a picture file the game loads: every picture it uses is at most 1024 a
+// side; the margin leaves room for finer art. A larger file is refused from its header,
+// before it is decoded.
+constexpr uint32_t kMaxFileSide = 4096;
+
+bool DecodeMemory(const std::vector<uint8_t>& bytes, Image* out, std::string* why) {
+    auto fail = [why](const std::string& w) {
+        if (why) *why = w;
         return false;
+    };
+    if (bytes.empty()) return fail("the file is empty");
+    if (bytes.size() > 0x7FFFFFFFu) return fail("the file is larger than 2 GiB");
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0)
+        return fail("not a picture the game reads (PNG or JPEG)");
+    if (uint32_t(w) > kMaxFileSide || uint32_t(h) > kMaxFileSide) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%dx%d pixels is larger than the game can use (at most %u a side)",
+                      w, h, kMaxFileSide);
+        return fail(buf);
+    }
+    stbi_uc* px = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
+    if (!px) return fail(std::string("the picture is damaged (") + stbi_failure_reason() + ")");
+    if (w <= 0 || h <= 0 || uint32_t(w) > kMaxFileSide || uint32_t(h) > kMaxFileSide) {
+        stbi_image_free(px);
+        return fail("the picture's size differs from its header");
     }
     out->Width = uint32_t(w);
     out->Height = uint32_t(h);
@@ -112,14 +130,21 @@ uint32_t FullChainLength(uint32_t w, uint32_t h) {
 
 }  // namespace
 
-bool LoadImageFile(const std::string& path, Image* out) {
+bool LoadImageFile(const std::string& path, Image* out, std::string* why) {
     if (!out) return false;
     std::vector<uint8_t> bytes;
-    if (!files::ReadAll(path, &bytes)) return false;
+    if (!files::ReadAll(path, &bytes)) {
+        if (why) *why = "cannot be opened";
+        return false;
+    }
     Image img;
-    if (!DecodeMemory(bytes, &img)) return false;
+    if (!DecodeMemory(bytes, &img, why)) return false;
     *out = std::move(img);
     return true;
+}
+
+void PrintPictureNotLoaded(const std::string& path, const std::string& why) {
+    std::printf("picture not loaded: %s (%s)\n", path.c_str(), why.c_str());
 }
 
 Image FitImage(const Image& src, uint32_t width, uint32_t height, bool filter) {
@@ -173,11 +198,18 @@ gfx::Texture* CreateTextureFromFile(gfx::Device* device, const std::string& path
                                     const TextureLoad& options) {
     if (!device) return nullptr;
     Image img;
-    if (!LoadImageFile(path, &img)) return nullptr;
+    std::string why;
+    if (!LoadImageFile(path, &img, &why)) {
+        PrintPictureNotLoaded(path, why);
+        return nullptr;
+    }
     uint32_t w = options.Width, h = options.Height;
     if (w == 0) w = options.PowerOfTwo ? RoundUpPow2(img.Width) : img.Width;
     if (h == 0) h = options.PowerOfTwo ? RoundUpPow2(img.Height) : img.Height;
-    if (w > kMaxSide || h > kMaxSide) return nullptr;
+    if (w > kMaxSide || h > kMaxSide) {
+        PrintPictureNotLoaded(path, "asked for at " + std::to_string(w) + "x" + std::to_string(h));
+        return nullptr;
+    }
     if ((w != img.Width || h != img.Height) && !options.Filter) {
         std::fprintf(stderr, "texture %s: the file is %ux%u, loaded at %ux%u (%s)\n",
                      path.c_str(), img.Width, img.Height, w, h,
@@ -188,7 +220,10 @@ gfx::Texture* CreateTextureFromFile(gfx::Device* device, const std::string& path
     Image level0 = FitImage(img, w, h, options.Filter);
     ApplyColorKey(&level0, options.ColorKey);
     const std::vector<Image> chain = BuildMipChain(level0, options.Levels);
-    if (chain.empty()) return nullptr;
+    if (chain.empty()) {
+        PrintPictureNotLoaded(path, "asked for at an empty size");
+        return nullptr;
+    }
     std::vector<const uint32_t*> ptrs;
     ptrs.reserve(chain.size());
     for (const Image& level : chain) ptrs.push_back(level.Pixels.data());
@@ -197,14 +232,23 @@ gfx::Texture* CreateTextureFromFile(gfx::Device* device, const std::string& path
     data.Height = h;
     data.Levels = uint32_t(chain.size());
     data.Pixels = ptrs.data();
-    return device->CreateTexture(data);
+    gfx::Texture* t = device->CreateTexture(data);
+    if (!t) PrintPictureNotLoaded(path, "the graphics device refused the texture");
+    return t;
 }
 
-bool GetImageInfoFromFile(const std::string& path, uint32_t* width, uint32_t* height) {
+bool GetImageInfoFromFile(const std::string& path, uint32_t* width, uint32_t* height,
+                          std::string* why) {
     const std::string resolved = files::Resolve(path);
-    if (resolved.empty()) return false;
+    if (resolved.empty()) {
+        if (why) *why = "cannot be opened";
+        return false;
+    }
     int w = 0, h = 0, n = 0;
-    if (!stbi_info(resolved.c_str(), &w, &h, &n) || w <= 0 || h <= 0) return false;
+    if (!stbi_info(resolved.c_str(), &w, &h, &n) || w <= 0 || h <= 0) {
+        if (why) *why = "not a picture the game reads (PNG or JPEG)";
+        return false;
+    }
     if (width) *width = uint32_t(w);
     if (height) *height = uint32_t(h);
     return true;

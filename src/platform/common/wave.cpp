@@ -76,15 +76,21 @@ bool Walk(const ReadAt& read, uint64_t fileSize, Layout* out, std::string* error
             haveFormat = true;
         } else if (std::memcmp(ch, "data", 4) == 0) {
             if (!haveFormat) return fail("data chunk before the fmt chunk");
-            if (body + size > fileSize) return fail("data chunk cut off (file truncated)");
             dataOffset = body;
             dataSize = size;
+            if (body + size > fileSize) {
+                // Cut short: the sound up to the end of the file is still sound.
+                dataSize = fileSize > body ? fileSize - body : 0;
+                out->cut = true;
+            }
+            out->declaredSize = size;
             haveData = true;
         }
         pos = body + size + (size & 1u);  // odd sizes are padded to even
     }
     if (!haveFormat) return fail("no fmt chunk");
     if (!haveData) return fail("no data chunk");
+    if (out->cut && dataSize < f.blockAlign) return fail("data chunk cut off before its first sample");
     out->format = f;
     out->dataOffset = dataOffset;
     // Only whole sample frames are sound.
@@ -130,6 +136,10 @@ bool File::Open(const std::string& path, std::string* error) {
         if (error) *error = path + ": " + why;
         return false;
     }
+    if (layout.cut)
+        std::printf("%s: the file is cut short: %u of the %u bytes of sound are there; what is "
+                    "there is played\n",
+                    path.c_str(), layout.dataSize, layout.declaredSize);
     fp_ = fp;
     layout_ = layout;
     ResetFile();

@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -294,9 +295,18 @@ public:
     size_t Left() const { return n_.numbers.size() - i_; }
     int Line() const { return i_ < n_.numbers.size() ? n_.numbers[i_].line : n_.closeLine; }
 
+    // A value that is a finite float (a number beyond float's range would become infinite).
     float Float(const char* field) {
         Need(1, field);
-        return static_cast<float>(n_.numbers[i_++].value);
+        const Number& v = n_.numbers[i_];
+        if (!(std::fabs(v.value) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "%s: %s %.9g is not a finite float", what_.c_str(), field,
+                          v.value);
+            throw ParseError(v.line, buf);
+        }
+        ++i_;
+        return static_cast<float>(v.value);
     }
     // A count or an index: a whole number from 0 to below `limit`.
     uint32_t Count(const char* field, double limit = kMaxCount) {
@@ -553,6 +563,15 @@ private:
             if (transform) {
                 pp = Vec3TransformCoord(pp, world);
                 nn = Vec3Normalize(Vec3TransformNormal(nn, normalMatrix));
+                // A frame transform can take a finite vertex out of range (or divide by a
+                // zero w): such a mesh cannot be drawn.
+                if (!std::isfinite(pp.x) || !std::isfinite(pp.y) || !std::isfinite(pp.z)) {
+                    char buf[160];
+                    std::snprintf(buf, sizeof buf,
+                                  "%s: vertex %u is not finite once its frames' transforms are applied",
+                                  what.c_str(), p);
+                    throw ParseError(n.line, buf);
+                }
             }
             mv.x = pp.x;
             mv.y = pp.y;

@@ -17,7 +17,26 @@ FILE* Open(const std::string& path, const char* mode);
 // Whole file into *out; false when it cannot be opened or read.
 bool ReadAll(const std::string& path, std::vector<uint8_t>* out);
 // Writes through a temporary file and a rename, so a failed write keeps the previous file.
-bool WriteAtomic(const std::string& path, const void* data, size_t size);
+// On failure *failedStep (when given) names the step and the system's reason, for example
+// "writing DataFile/SaveData00.dat.tmp: No space left on device".
+bool WriteAtomic(const std::string& path, const void* data, size_t size,
+                 std::string* failedStep = nullptr);
+
+// What ReadRegularFile found.
+enum class ReadResult { Read, NoFile, NotAFile, Unreadable };
+// Reads at most `max` bytes of a regular file. The file is opened without blocking and
+// checked before it is read, so a named pipe or a device never holds the game up. Unless
+// Read, *what says what the path is or what failed ("a directory", "a named pipe", ...).
+ReadResult ReadRegularFile(const std::string& path, size_t max, std::vector<uint8_t>* out,
+                           std::string* what);
+
+// The data tree the game runs in: the working directory when it holds "DataFile", else the
+// tree the build generated beside the executable (<exeDir>/../data, then <exeDir>/data).
+// Empty when none of them does.
+std::string LocateDataRoot(const std::string& workingDir, const std::string& exeDir);
+// Makes the located data tree the working directory. False with *message set (naming the
+// directories looked at) when there is none.
+bool EnterDataRoot(std::string* message);
 bool Exists(const std::string& path);
 bool MakeDirs(const std::string& path);
 

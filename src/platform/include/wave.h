@@ -1,7 +1,8 @@
 // The WAV reader the sound effects and the streamed music load their files with: RIFF/WAVE
 // files of PCM sound, 8 or 16 bits, mono or stereo. Chunks other than "fmt " and "data" are
 // skipped, odd chunk sizes are padded. A malformed file is refused with a reason; reads never
-// go past the sound data.
+// go past the sound data. A file cut short inside its sound data keeps the part that is there
+// (File::Open says so on the console).
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,10 @@ struct Layout {
     Format format;
     uint64_t dataOffset = 0;  // from the start of the file
     uint32_t dataSize = 0;    // bytes, a whole number of sample frames
+    // What the data chunk's header declares. More than dataSize plus a part frame when the
+    // file was cut short: the sound that is there is played.
+    uint32_t declaredSize = 0;
+    bool cut = false;
 };
 
 // Checks the bytes of a whole file (or at least its header and its size) and finds its
