@@ -94,7 +94,7 @@ struct Connected {
     }
     NW_RecvEnd Run(ScriptedStream& s, int* bad = nullptr) {
         return NW_RecvStream(
-            &p, [&s](uint8_t* b, int n) { return s(b, n); }, bad);
+            &p, [&s](uint8_t* b, int n, int) { return s(b, n); }, bad);
     }
 };
 

@@ -2,6 +2,7 @@
 // game sleeps, a recording graphics device, silent sound and a key script.
 //   tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot]
 //                    [--end-margin M] [--net-server FILE | --net-client FILE] [--realtime]
+//                    [--stop-lockstep L] [--lobby-rate R]
 // Prints "frame=F MainFlag=M GameMode=G PhaseNo=P hash=H" every K frames (when asked) and
 // once at the end, then exits 0. --autopilot lets a test pilot fly the player's plane in the
 // battle through key presses (autopilot.h); AUTOPILOT_TRACE=1 prints what it sees.
@@ -11,7 +12,11 @@
 // that port to FILE; --net-client FILE joins the server on 127.0.0.1 at the port in FILE (the
 // key script still walks the screens). --realtime paces the frames at 60 a second of real
 // time, so that two runs can meet on the wire. In network mode each line also carries the
-// network state and the lockstep frame.
+// network state and the lockstep frame, and with --realtime the milliseconds since the start
+// ("ms="), from which the lockstep frames a second are read. --stop-lockstep L ends the run
+// (like the frame count) once the battle's lockstep frame has reached L. --lobby-rate R paces
+// the frames before the battle at R a second instead of 60 (the battle stays at 60). A client
+// reads the port file once it has something in it, at the latest when it logs in.
 #include <unistd.h>
 
 #include <clocale>
@@ -36,7 +41,7 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr, "usage: tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot] "
-                 "[--end-margin M] [--net-server FILE | --net-client FILE] [--realtime]\n");
+                 "[--end-margin M] [--net-server FILE | --net-client FILE] [--realtime] [--stop-lockstep L] [--lobby-rate R]\n");
 }
 
 bool ParseCount(const char* s, unsigned long* out) {
@@ -44,6 +49,9 @@ bool ParseCount(const char* s, unsigned long* out) {
     *out = std::strtoul(s, &end, 10);
     return s[0] != '\0' && *end == '\0' && s[0] != '-';
 }
+
+// The run's start, for the times of --realtime lines; zero when not paced.
+std::chrono::steady_clock::time_point RunStart{};
 
 void PrintLine(uint32_t frame) {
     const MainSystem* p = pTempMainSystemST;
@@ -54,6 +62,10 @@ void PrintLine(uint32_t frame) {
                 static_cast<unsigned long long>(Simulation_StateHash(p, a)));
     if (p && p->GameMode == 10)
         std::printf(" NetworkState=%d lockstep=%u", p->NetWork_TirvaneST.NetworkState, p->NetWork_TirvaneST.LockstepFrame);
+    if (RunStart != std::chrono::steady_clock::time_point{})
+        std::printf(" ms=%lld", static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                            std::chrono::steady_clock::now() - RunStart)
+                                                            .count()));
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -64,7 +76,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     std::string data = ".";
     std::string keys;
-    unsigned long frames = 600, every = 0, endMargin = 0;
+    unsigned long frames = 600, every = 0, endMargin = 0, stopLockstep = 0, lobbyRate = 60;
     bool stopAfterEnd = false;
     bool pilot = false;
     bool realtime = false;
@@ -89,6 +101,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--end-margin" && hasValue) {
             if (!ParseCount(argv[++i], &endMargin)) { Usage(); return 2; }
             stopAfterEnd = true;
+        } else if (arg == "--stop-lockstep" && hasValue) {
+            if (!ParseCount(argv[++i], &stopLockstep) || stopLockstep == 0) { Usage(); return 2; }
+        } else if (arg == "--lobby-rate" && hasValue) {
+            if (!ParseCount(argv[++i], &lobbyRate) || lobbyRate == 0) { Usage(); return 2; }
         } else if (arg == "--every" && hasValue) {
             if (!ParseCount(argv[++i], &every)) { Usage(); return 2; }
         } else {
@@ -124,6 +140,7 @@ int main(int argc, char** argv) {
     bool ended = false;
     bool netFieldsSet = false, portWritten = false;
     auto lastFrame = std::chrono::steady_clock::now();
+    if (realtime) RunStart = lastFrame;
     const char* traceEnv = std::getenv("AUTOPILOT_TRACE");
     const bool trace = traceEnv && traceEnv[0] == '1';
     unsigned long stopAt = frames;
@@ -131,7 +148,9 @@ int main(int argc, char** argv) {
         if (ended) return;
         if (pilot) autopilot::Step(frame, trace);
         if (realtime) {
-            lastFrame += std::chrono::microseconds(16667);
+            const bool battle = pTempMainSystemST && pTempMainSystemST->GameMode == 10 &&
+                                pTempMainSystemST->NetWork_TirvaneST.NetworkState >= 9998;
+            lastFrame += std::chrono::microseconds(battle ? 16667 : 1000000 / lobbyRate);
             std::this_thread::sleep_until(lastFrame);
         }
         if ((!netServerFile.empty() || !netClientFile.empty()) && pTempMainSystemST &&
@@ -143,13 +162,15 @@ int main(int argc, char** argv) {
                     std::vector<uint8_t> text;
                     if (files::ReadAll(netClientFile, &text)) port.assign(text.begin(), text.end());
                     while (!port.empty() && (port.back() == '\n' || port.back() == ' ')) port.pop_back();
+                    // The server may not listen yet: the file is read again in the next frame.
+                    if (port.empty()) port = "0";
                 }
                 std::memset(n.CNW_NetWorkST.PortText, 0, sizeof n.CNW_NetWorkST.PortText);
                 std::memcpy(n.CNW_NetWorkST.PortText, port.data(), std::min(port.size(), sizeof n.CNW_NetWorkST.PortText - 1));
                 std::memset(n.CNW_NetWorkST.ServerAddress, 0, sizeof n.CNW_NetWorkST.ServerAddress);
                 std::memcpy(n.CNW_NetWorkST.ServerAddress, "127.0.0.1", 9);
                 n.CNW_NetWorkST.BindLoopbackOnly = 1;
-                netFieldsSet = true;
+                netFieldsSet = netClientFile.empty() || port != "0";
             }
             if (!netServerFile.empty() && !portWritten && n.NetworkRole == Role_Server) {
                 const std::string port = std::to_string(net::LocalPort(n.CNW_NetWorkST.MainSocket)) + "\n";
@@ -162,6 +183,10 @@ int main(int argc, char** argv) {
             if (s && s->pareast && s->pareast->PhaseNo >= 30000 && frame + endMargin < frames)
                 stopAt = frame + endMargin;
         }
+        if (stopLockstep != 0 && stopAt == frames && pTempMainSystemST && pTempMainSystemST->GameMode == 10 &&
+            pTempMainSystemST->NetWork_TirvaneST.NetworkState == 10000 &&
+            pTempMainSystemST->NetWork_TirvaneST.LockstepFrame >= stopLockstep && frame < frames)
+            stopAt = frame;
         if (every != 0 && frame % every == 0 && frame < stopAt) PrintLine(frame);
         if (frame >= stopAt) {
             PrintLine(frame);
