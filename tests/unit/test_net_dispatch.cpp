@@ -484,8 +484,7 @@ TEST(NetChat, TheLineQueueKeepsTheNewestLinesWithinItsBound) {
 TEST(NetDispatchServer, AClientFloodingChatGetsOnlyItsLinesASecondThrough) {
     ServerSession t;
     RawPeer flood(t.port), other(t.port);
-    ASSERT_TRUE(flood.Send(Login("flood")));
-    ASSERT_TRUE(other.Send(Login("other")));
+    for (RawPeer* r : {&flood, &other}) ASSERT_TRUE(r->Send(Login(r == &flood ? "flood" : "other")));
     ASSERT_TRUE(t.LoggedIn(2));
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 50; ++i) ASSERT_TRUE(flood.Send(netpeers::Chat("line " + std::to_string(i))));

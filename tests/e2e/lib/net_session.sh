@@ -6,16 +6,21 @@
 # lockstep frame, and each run's lockstep frames a second in the battle are reported.
 #
 # Set before calling net_session_run:
-#   headless, data, work    the runner, the data tree, a scratch directory
 #   NET_PEERS               machines in the battle (2..10)
 #   NET_DELAY NET_JITTER    one-way delay and jitter of the proxy in ms (no proxy when unset)
 #   NET_LOCKSTEP            lockstep frames every run flies before it stops
 # After it: $work/peer<i>.out (0 the server), $work/peer<i>.pairs (lockstep frame, hash),
 # and net_session_check / net_session_fps.
 
+# Sourcing it with the script's arguments (HEADLESS DATA_DIR TESTS_DIR) sets headless, data
+# and a scratch directory work, removed with every run left at the end.
+set -u
+headless=$1 data=$2
+work=$(mktemp -d)
 lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 net_pids=()
 proxy_pid=""
+trap net_session_cleanup EXIT
 
 net_session_cleanup() {
   local p
@@ -69,7 +74,7 @@ net_client_keys() {
 
 # Starts every run (and the proxy first, when there is one); returns at once.
 net_session_run() {
-  local frames=$((NET_LOCKSTEP + 3000)) i port_file=$work/port rate=${NET_LOBBY_RATE:-120}
+  local frames=$((3 * NET_LOCKSTEP + 2000)) i port_file=$work/port rate=${NET_LOBBY_RATE:-120}
   if [ -n "${NET_DELAY:-}" ]; then
     python3 "$lib_dir/delay_proxy.py" "$work/proxy_port" "$work/port" "$NET_DELAY" "${NET_JITTER:-0}" &
     proxy_pid=$!
@@ -123,24 +128,53 @@ net_session_check() {
   [ "$moving" -ge 100 ] || net_fail "the battle stood still ($moving distinct states)"
 }
 
-# net_session_fps I FROM TO: lockstep frames a second of run I between lockstep frames FROM
-# and TO (from the times of its battle lines), and its stalls there: battle frames that
-# simulated nothing. Prints "fps stalls".
+# net_session_fps I FROM TO: lockstep frames a second of run I from the battle frame in which
+# it first flew lockstep frame FROM to the one in which it first flew TO (from the times of its
+# battle lines), and its stalls between: battle frames that flew nothing. Prints "fps stalls".
 net_session_fps() {
   awk -v from="$2" -v to="$3" '
-    /NetworkState=10000 / {
+    /NetworkState=10000 / && !done {
       l = -1; t = -1
       for (i = 1; i <= NF; i++) {
         if ($i ~ /^lockstep=/) l = substr($i, 10) + 0
         if ($i ~ /^ms=/) t = substr($i, 4) + 0
       }
-      if (l < from || l > to) next
-      if (t0 == "") { t0 = t; l0 = l }
+      if (l < from) next
+      if (t0 == "") { t0 = t; last = l; next }
       if (l == last) stalls++
-      last = l; t1 = t; l1 = l
+      last = l
+      if (l >= to) { t1 = t; done = 1 }
     }
     END {
-      if (t1 <= t0) { print "0 0"; exit }
-      printf "%.1f %d\n", (l1 - l0) * 1000.0 / (t1 - t0), stalls
+      if (!done || t1 <= t0) { print "0 0"; exit }
+      printf "%.1f %d\n", (to - from) * 1000.0 / (t1 - t0), stalls
     }' "$work/peer$1.out"
+}
+
+# net_session_report FROM TO MIN_FPS PEERS...: prints each run's lockstep frames a second and
+# stalls between lockstep frames FROM and TO; fails when one is below MIN_FPS (kept low: the
+# machine may be loaded, the hashes are what must hold).
+net_session_report() {
+  local from=$1 to=$2 min=$3 i fps stalls
+  shift 3
+  for i in "$@"; do
+    read -r fps stalls < <(net_session_fps "$i" "$from" "$to")
+    echo "peer $i: $fps lockstep frames a second, $stalls stalled frames (lockstep $from..$to)"
+    awk -v f="$fps" -v m="$min" 'BEGIN { exit !(f >= m) }' || net_fail "peer $i flew $fps lockstep frames a second (at least $min expected)"
+  done
+}
+
+# net_session_battle PEERS DELAY JITTER MIN_FPS: a battle of PEERS machines (the clients through
+# the proxy when DELAY is not empty) of 3000 lockstep frames; every client agrees with the
+# server on every frame they share (at least 2500), and every machine's lockstep frames a
+# second are printed and checked against MIN_FPS.
+net_session_battle() {
+  local start=$SECONDS link="no delay"
+  NET_PEERS=$1 NET_LOCKSTEP=3000
+  if [ -n "$2" ]; then NET_DELAY=$2 NET_JITTER=$3 link="$2 ± $3 ms one way"; fi
+  net_session_run
+  net_session_wait
+  net_session_check 2500 $(seq 0 $((NET_PEERS - 1)))
+  net_session_report 200 2900 "$4" $(seq 0 $((NET_PEERS - 1)))
+  echo "ok: $NET_PEERS machines ($link) agree on every lockstep frame they share ($((SECONDS - start)) s)"
 }
