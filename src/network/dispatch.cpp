@@ -213,10 +213,8 @@ void Relay(NetWork_Tirvane* s, const NW_DataQueue* n, int16_t kind) {
 }  // namespace
 
 bool NW_NameFieldValid(const uint8_t* name) {
-    if (name[0] == 0) return false;
-    for (int i = 0; i < 16 && name[i] != 0; ++i)
-        if (name[i] < 0x20 || name[i] == 0x7F) return false;
-    return true;
+    // Names go into the notices every machine shows, whose text must be valid CP932.
+    return name[0] != 0 && Chat_TextIsCp932(name, 16);
 }
 
 bool NW_ChatTextValid(const uint8_t* text, int size) { return Chat_TextIsCp932(text, size); }

@@ -314,6 +314,7 @@ TEST(NetDispatchServer, ABadMessageClosesThatClientOnlyAndIsNotActedOn) {
     const std::vector<Case> cases = {
         {"chat before the login", false, Frame(100, MsgKind_ChatMessage, "sneak")},
         {"login with an empty name", false, Login("")},
+        {"login with a name of half a character", false, Login("name\x83")},
         {"a second login", true, Login("again")},
         {"login of 20 bytes", false, Frame(20, MsgKind_Login, "short", 5)},
         {"chat of 101 bytes", true, Frame(101, MsgKind_ChatMessage, "long")},
