@@ -43,18 +43,18 @@ press() { echo "$1 $2 down"; echo "$(($1 + 2)) $2 up"; }
 
 # The key scripts share one timeline: every run starts at once, the title and the login
 # screen come by frame 290, the server listens from then, the clients log in at 420, the
-# server offers a mission for NET_PEERS players from 520, the clients take part at 720, the
-# briefing starts at 820 and everybody is ready at 930. Before the battle the runs are paced
+# server offers a mission for NET_PEERS players from 560, the clients take part at 740, the
+# briefing starts at 840 and everybody is ready at 930. Before the battle the runs are paced
 # at NET_LOBBY_RATE frames a second (120 by default), in it at 60.
 net_server_keys() {
   local f i
   press 150 UP; press 160 RETURN
   press 260 LEFT; press 270 UP; press 280 RETURN
-  press 520 P; press 530 RETURN
-  f=540
+  press 560 P; press 570 RETURN
+  f=580
   for ((i = 2; i < NET_PEERS; i++)); do press $f UP; f=$((f + 8)); done
   for i in 1 2 3 4 5 6; do press $f RETURN; f=$((f + 10)); done
-  press 820 P
+  press 840 P
   for f in 900 910 920 930; do press $f RETURN; done
   echo "1000 A down"; echo "1100 A up"
   echo "1150 LEFT down"; echo "1250 LEFT up"
@@ -66,7 +66,7 @@ net_client_keys() {
   local i=$1
   press 150 UP; press 160 RETURN
   press 410 UP; press 420 RETURN
-  press 720 P; press 730 RETURN
+  press 740 P; press 750 RETURN
   for f in 900 910 920 930; do press $f RETURN; done
   echo "$((1000 + 20 * i)) DOWN down"; echo "$((1100 + 20 * i)) DOWN up"
   if ((i % 2)); then echo "1150 RIGHT down"; echo "1250 RIGHT up"; else echo "1150 S down"; echo "1200 S up"; fi
@@ -84,7 +84,7 @@ net_session_run() {
   fi
   net_server_keys >"$work/server.keys"
   "$headless" --data "$data" --frames $((frames + 600)) --every 1 --realtime --lobby-rate "$rate" \
-    --keys "$work/server.keys" --stop-lockstep $((NET_LOCKSTEP + 120)) --net-server "$work/port" \
+    --keys "$work/server.keys" --stop-lockstep $((NET_LOCKSTEP + 20)) --net-server "$work/port" \
     >"$work/peer0.out" 2>"$work/peer0.err" &
   net_pids+=($!)
   for ((i = 1; i < NET_PEERS; i++)); do
