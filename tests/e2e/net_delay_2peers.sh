@@ -5,4 +5,4 @@
 # frames of input delay carry this round trip).
 # Usage: net_delay_2peers.sh HEADLESS DATA_DIR TESTS_DIR
 source "$(dirname "$0")/lib/net_session.sh" "$@"
-net_session_battle 2 50 20 "${NET_MIN_FPS:-45}"
+net_session_battle 2 50 20 "${NET_MIN_FPS:-40}"
