@@ -1,7 +1,7 @@
 # A network battle of several runs of the headless runner on 127.0.0.1, sourced by the e2e
 # scripts: one server and N-1 clients walk from the title through the login screen, the
 # lobby's mission creation (N players) and participation, and the briefing into the battle,
-# each paced at 60 frames a second of real time. The clients may connect through the delaying
+# paced in real time (see the timeline below). The clients may connect through the delaying
 # proxy. Every run prints its state hash for every lockstep frame; the hashes are compared by
 # lockstep frame, and each run's lockstep frames a second in the battle are reported.
 #
