@@ -2,7 +2,7 @@
 // game sleeps, a recording graphics device, silent sound and a key script.
 //   tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot]
 //                    [--end-margin M] [--net-server FILE | --net-client FILE] [--realtime]
-//                    [--stop-lockstep L] [--lobby-rate R]
+//                    [--stop-lockstep L] [--lobby-rate R] [--start-together DIR N]
 // Prints "frame=F MainFlag=M GameMode=G PhaseNo=P hash=H" every K frames (when asked) and
 // once at the end, then exits 0. --autopilot lets a test pilot fly the player's plane in the
 // battle through key presses (autopilot.h); AUTOPILOT_TRACE=1 prints what it sees.
@@ -16,7 +16,10 @@
 // ("ms="), from which the lockstep frames a second are read. --stop-lockstep L ends the run
 // (like the frame count) once the battle's lockstep frame has reached L. --lobby-rate R paces
 // the frames before the battle at R a second instead of 60 (the battle stays at 60). A client
-// reads the port file once it has something in it, at the latest when it logs in.
+// waits on the login screen until the port file has something in it. --start-together DIR N
+// holds the first frame until N runs have reached theirs (each leaves a file in DIR), so that
+// the paced frames of runs that took different times to load start at the same moment.
+#include <dirent.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -41,7 +44,7 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr, "usage: tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot] "
-                 "[--end-margin M] [--net-server FILE | --net-client FILE] [--realtime] [--stop-lockstep L] [--lobby-rate R]\n");
+                 "[--end-margin M] [--net-server FILE | --net-client FILE] [--realtime] [--stop-lockstep L] [--lobby-rate R] [--start-together DIR N]\n");
 }
 
 bool ParseCount(const char* s, unsigned long* out) {
@@ -76,7 +79,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     std::string data = ".";
     std::string keys;
-    unsigned long frames = 600, every = 0, endMargin = 0, stopLockstep = 0, lobbyRate = 60;
+    unsigned long frames = 600, every = 0, endMargin = 0, stopLockstep = 0, lobbyRate = 60, together = 0;
+    std::string togetherDir;
     bool stopAfterEnd = false;
     bool pilot = false;
     bool realtime = false;
@@ -103,6 +107,9 @@ int main(int argc, char** argv) {
             stopAfterEnd = true;
         } else if (arg == "--stop-lockstep" && hasValue) {
             if (!ParseCount(argv[++i], &stopLockstep) || stopLockstep == 0) { Usage(); return 2; }
+        } else if (arg == "--start-together" && i + 2 < argc) {
+            togetherDir = argv[++i];
+            if (!ParseCount(argv[++i], &together) || together == 0) { Usage(); return 2; }
         } else if (arg == "--lobby-rate" && hasValue) {
             if (!ParseCount(argv[++i], &lobbyRate) || lobbyRate == 0) { Usage(); return 2; }
         } else if (arg == "--every" && hasValue) {
@@ -137,6 +144,7 @@ int main(int argc, char** argv) {
     };
     netServerFile = absolute(netServerFile);
     netClientFile = absolute(netClientFile);
+    togetherDir = absolute(togetherDir);
     bool ended = false;
     bool netFieldsSet = false, portWritten = false;
     auto lastFrame = std::chrono::steady_clock::now();
@@ -147,6 +155,22 @@ int main(int argc, char** argv) {
     nullsys::SetFrameHook([&](uint32_t frame) {
         if (ended) return;
         if (pilot) autopilot::Step(frame, trace);
+        if (together != 0) {
+            const std::string mine = togetherDir + "/" + std::to_string(getpid());
+            files::WriteAtomic(mine, "1", 1);
+            for (int wait = 0; wait < 12000; ++wait) {  // two minutes at most
+                unsigned long n = 0;
+                if (DIR* d = opendir(togetherDir.c_str())) {
+                    while (dirent* e = readdir(d)) n += std::strchr(e->d_name, '.') == nullptr;  // not a .tmp
+                    closedir(d);
+                }
+                if (n >= together) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            together = 0;
+            lastFrame = std::chrono::steady_clock::now();
+            if (realtime) RunStart = lastFrame;
+        }
         if (realtime) {
             const bool battle = pTempMainSystemST && pTempMainSystemST->GameMode == 10 &&
                                 pTempMainSystemST->NetWork_TirvaneST.NetworkState >= 9998;
@@ -162,7 +186,13 @@ int main(int argc, char** argv) {
                     std::vector<uint8_t> text;
                     if (files::ReadAll(netClientFile, &text)) port.assign(text.begin(), text.end());
                     while (!port.empty() && (port.back() == '\n' || port.back() == ' ')) port.pop_back();
-                    // The server may not listen yet: the file is read again in the next frame.
+                    // The server may not listen yet: the client waits on the login screen (for
+                    // at most a minute) until it does; with --realtime its frames then catch up.
+                    for (int wait = 0; port.empty() && wait < 6000; ++wait) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        if (files::ReadAll(netClientFile, &text)) port.assign(text.begin(), text.end());
+                        while (!port.empty() && (port.back() == '\n' || port.back() == ' ')) port.pop_back();
+                    }
                     if (port.empty()) port = "0";
                 }
                 std::memset(n.CNW_NetWorkST.PortText, 0, sizeof n.CNW_NetWorkST.PortText);

@@ -9,8 +9,8 @@ every chunk of bytes it reads for a one-way delay of D ms plus a jitter drawn ev
 their order (a chunk whose drawn time lies before its predecessor's goes right after it).
 
 Usage: delay_proxy.py PORT_FILE TARGET DELAY_MS JITTER_MS [SEED]
-The proxy's own port (picked by the system) is written to PORT_FILE once it listens. It runs
-until it is killed.
+The proxy's own port (picked by the system) is written to PORT_FILE once it listens and the
+target's port is known (a TARGET file has something in it). It runs until it is killed.
 """
 import os
 import queue
@@ -70,6 +70,16 @@ def target_port(target):
         return int(f.read().strip())
 
 
+def target_known(target):
+    if target.isdigit():
+        return True
+    try:
+        with open(target) as f:
+            return bool(f.read().strip())
+    except OSError:
+        return False
+
+
 def serve(client, target, delay, jitter, seed):
     try:
         server = socket.create_connection(("127.0.0.1", target_port(target)))
@@ -99,6 +109,8 @@ def main():
     listening.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listening.bind(("127.0.0.1", 0))
     listening.listen(16)
+    while not target_known(target):
+        time.sleep(0.01)
     with open(port_file + ".tmp", "w") as f:
         f.write("%d\n" % listening.getsockname()[1])
     os.replace(port_file + ".tmp", port_file)

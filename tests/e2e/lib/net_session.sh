@@ -41,11 +41,13 @@ net_fail() {
 # press FRAME KEY: down at FRAME, up two frames later.
 press() { echo "$1 $2 down"; echo "$(($1 + 2)) $2 up"; }
 
-# The key scripts share one timeline: every run starts at once, the title and the login
-# screen come by frame 290, the server listens from then, the clients log in at 420, the
-# server offers a mission for NET_PEERS players from 560, the clients take part at 740, the
-# briefing starts at 840 and everybody is ready at 930. Before the battle the runs are paced
-# at NET_LOBBY_RATE frames a second (120 by default), in it at 60.
+# The key scripts share one timeline: every run starts its first frame at once (each waits
+# until all have loaded), the title and the login
+# screen come by frame 290, the server listens from then, the clients log in at 420 (a client
+# waits on the login screen until the server listens, then catches up), the server offers a
+# mission for NET_PEERS players from 560, the clients take part at 780, the briefing starts at
+# 870 and everybody is ready at 960. Before the battle the runs are paced at NET_LOBBY_RATE
+# frames a second (90 by default), in it at 60.
 net_server_keys() {
   local f i
   press 150 UP; press 160 RETURN
@@ -54,8 +56,8 @@ net_server_keys() {
   f=580
   for ((i = 2; i < NET_PEERS; i++)); do press $f UP; f=$((f + 8)); done
   for i in 1 2 3 4 5 6; do press $f RETURN; f=$((f + 10)); done
-  press 840 P
-  for f in 900 910 920 930; do press $f RETURN; done
+  press 870 P
+  for f in 930 940 950 960; do press $f RETURN; done
   echo "1000 A down"; echo "1100 A up"
   echo "1150 LEFT down"; echo "1250 LEFT up"
 }
@@ -66,30 +68,32 @@ net_client_keys() {
   local i=$1
   press 150 UP; press 160 RETURN
   press 410 UP; press 420 RETURN
-  press 740 P; press 750 RETURN
-  for f in 900 910 920 930; do press $f RETURN; done
+  press 780 P; press 790 RETURN
+  for f in 930 940 950 960; do press $f RETURN; done
   echo "$((1000 + 20 * i)) DOWN down"; echo "$((1100 + 20 * i)) DOWN up"
   if ((i % 2)); then echo "1150 RIGHT down"; echo "1250 RIGHT up"; else echo "1150 S down"; echo "1200 S up"; fi
 }
 
-# Starts every run (and the proxy first, when there is one); returns at once.
+# Starts every run (and the proxy first, when there is one); returns at once. The clients wait
+# for the port file they connect to.
 net_session_run() {
-  local frames=$((3 * NET_LOCKSTEP + 2000)) i port_file=$work/port rate=${NET_LOBBY_RATE:-120}
+  local frames=$((3 * NET_LOCKSTEP + 2000)) i port_file=$work/port rate=${NET_LOBBY_RATE:-90}
   if [ -n "${NET_DELAY:-}" ]; then
     python3 "$lib_dir/delay_proxy.py" "$work/proxy_port" "$work/port" "$NET_DELAY" "${NET_JITTER:-0}" &
     proxy_pid=$!
-    for _ in $(seq 1 100); do [ -s "$work/proxy_port" ] && break; sleep 0.1; done
-    [ -s "$work/proxy_port" ] || net_fail "the proxy wrote no port"
-    port_file=$work/proxy_port
+    port_file=$work/proxy_port  # written once the server listens
   fi
   net_server_keys >"$work/server.keys"
+  mkdir "$work/started"
   "$headless" --data "$data" --frames $((frames + 600)) --every 1 --realtime --lobby-rate "$rate" \
+    --start-together "$work/started" "$NET_PEERS" \
     --keys "$work/server.keys" --stop-lockstep $((NET_LOCKSTEP + 20)) --net-server "$work/port" \
     >"$work/peer0.out" 2>"$work/peer0.err" &
   net_pids+=($!)
   for ((i = 1; i < NET_PEERS; i++)); do
     net_client_keys $i >"$work/client$i.keys"
     "$headless" --data "$data" --frames $frames --every 1 --realtime --lobby-rate "$rate" \
+      --start-together "$work/started" "$NET_PEERS" \
       --keys "$work/client$i.keys" --stop-lockstep "$NET_LOCKSTEP" --net-client "$port_file" \
       >"$work/peer$i.out" 2>"$work/peer$i.err" &
     net_pids+=($!)
