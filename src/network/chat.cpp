@@ -41,6 +41,28 @@ void ReleaseSurface(gfx::Surface** s) {
 
 }  // namespace
 
+bool Chat_TakeLineFrom(NW_Player* p, std::chrono::steady_clock::time_point now) {
+    if (p->ChatLinesThisSecond == 0 || now - p->ChatSecondStart >= std::chrono::seconds(1)) {
+        p->ChatSecondStart = now;
+        p->ChatLinesThisSecond = 0;
+    }
+    if (p->ChatLinesThisSecond >= NW_CHAT_LINES_PER_SECOND) return false;
+    ++p->ChatLinesThisSecond;
+    return true;
+}
+
+bool Chat_TextIsCp932(const uint8_t* t, int size) {
+    auto lead = [](uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    auto trail = [](uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); };
+    for (int i = 0; i < size && t[i] != 0; ++i) {
+        const uint8_t b = t[i];
+        if ((b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF)) continue;
+        if (!lead(b) || i + 1 >= size || !trail(t[i + 1])) return false;
+        ++i;
+    }
+    return true;
+}
+
 ChatMessage::~ChatMessage() {
     while (pChatListHead) ChatMessageList_Release(this);
 }
@@ -77,6 +99,7 @@ void ChatMessage_Create(ChatMessage* c, const char* Msg) {
 }
 
 void ChatMessageList_Create(ChatMessage* c, const char* Msg) {
+    while (c->ChatListCount >= NW_CHAT_QUEUE_MAX && c->pChatListHead) ChatMessageList_Release(c);
     ChatMessageList* n = new ChatMessageList();
     n->pNext = nullptr;
     std::memcpy(n->Msg, Msg, strnlen(Msg, sizeof n->Msg - 1));
@@ -86,6 +109,7 @@ void ChatMessageList_Create(ChatMessage* c, const char* Msg) {
         c->pChatListHead = n;
     }
     c->pChatListTail = n;
+    ++c->ChatListCount;
 }
 
 void ChatMessageList_Release(ChatMessage* c) {
@@ -93,6 +117,7 @@ void ChatMessageList_Release(ChatMessage* c) {
     if (!h) return;
     c->pChatListHead = h->pNext;
     if (!c->pChatListHead) c->pChatListTail = nullptr;
+    if (c->ChatListCount > 0) --c->ChatListCount;
     delete h;
 }
 

@@ -5,9 +5,16 @@
 // shown, B is the scratch target of the scroll. The panel grows by one 16-pixel line per new
 // line and shrinks again line by line when nothing new comes.
 #pragma once
+#include <chrono>
 #include <string>
 
 #include "core/records.h"
+
+// The chat line queue holds at most this many lines: a new line beyond them drops the oldest.
+// (The window takes one line a frame; this is over a second of lines.)
+constexpr int NW_CHAT_QUEUE_MAX = 64;
+// Chat lines the server takes from one client in one second; more are dropped.
+constexpr int NW_CHAT_LINES_PER_SECOND = 4;
 
 // On entry to network mode: counters reset, the two chat pictures loaded, the queue emptied,
 // then the login screen's reset and the log targets.
@@ -16,10 +23,19 @@ void ChatMessage_Initialize(gfx::Device* pDevice, MainSystem* pMainSystemST);
 void ChatMessage_Release(MainSystem* pMainSystemST);
 // Queues a line: the CP932 text of Msg, at most 255 bytes and a terminator.
 void ChatMessage_Create(ChatMessage* pChatMessageST, const char* Msg);
-// Appends a node holding the text of Msg (at most 255 bytes and a terminator) at the tail.
+// Appends a node holding the text of Msg (at most 255 bytes and a terminator) at the tail; a
+// full queue first drops its oldest line.
 void ChatMessageList_Create(ChatMessage* pChatMessageST, const char* Msg);
 // Removes and frees the head line (nothing when empty).
 void ChatMessageList_Release(ChatMessage* pChatMessageST);
+
+// (server) Counts a chat line from a client against its lines of the current second: false,
+// with the line not to be taken, when it is past NW_CHAT_LINES_PER_SECOND.
+bool Chat_TakeLineFrom(NW_Player* pNW_PlayerST, std::chrono::steady_clock::time_point now);
+// The text of a chat field, up to its first zero byte within size bytes, is valid CP932 of
+// printable characters: single bytes 0x20..0x7E and 0xA1..0xDF, or a lead byte 0x81..0x9F or
+// 0xE0..0xFC followed by a trail byte 0x40..0x7E or 0x80..0xFC.
+bool Chat_TextIsCp932(const uint8_t* text, int size);
 
 // The two dialogs of the window (once at start-up) and their release at shutdown.
 void MessageUI_Init(gfx::Device* pDevice, MainSystem* pMainSystemST);

@@ -1,6 +1,7 @@
 // Message dispatch: the server's and the client's handling of every received message.
 #include "network/dispatch.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -149,7 +150,7 @@ const char* CheckForClient(MainSystem* p, NetWork_Tirvane* s, const NW_DataQueue
         return nullptr;
     case MsgKind_ChatMessage:
         if (len != 100) return "length is not 100";
-        return NW_ChatTextValid(m + 4, 96) ? nullptr : "control characters in the text";
+        return NW_ChatTextValid(m + 4, 96) ? nullptr : "text not printable CP932";
     case MsgKind_KeyData: {
         if (len < 8 || (len - 8) % 24 != 0) return "length is not 8 + 24n";
         if (!TakesPart(s)) return nullptr;
@@ -189,7 +190,7 @@ const char* CheckForServer(NW_Player* r, const NW_DataQueue* n) {
         return CheckChoices(NW_ReadInt16(m + 4), NW_ReadInt16(m + 6), NW_ReadInt16(m + 8), NW_ReadInt16(m + 10));
     case MsgKind_ChatMessage:
         if (len != 100) return "length is not 100";
-        return NW_ChatTextValid(m + 4, 96) ? nullptr : "control characters in the text";
+        return NW_ChatTextValid(m + 4, 96) ? nullptr : "text not printable CP932";
     case MsgKind_KeyData: {
         if (len != 33) return "length is not 33";
         if (!NW_KeyRecordValid(m + 8)) return "flight input outside its range";
@@ -213,17 +214,11 @@ void Relay(NetWork_Tirvane* s, const NW_DataQueue* n, int16_t kind) {
 }  // namespace
 
 bool NW_NameFieldValid(const uint8_t* name) {
-    if (name[0] == 0) return false;
-    for (int i = 0; i < 16 && name[i] != 0; ++i)
-        if (name[i] < 0x20 || name[i] == 0x7F) return false;
-    return true;
+    // Names go into the notices every machine shows, whose text must be valid CP932.
+    return name[0] != 0 && Chat_TextIsCp932(name, 16);
 }
 
-bool NW_ChatTextValid(const uint8_t* text, int size) {
-    for (int i = 0; i < size && text[i] != 0; ++i)
-        if (text[i] < 0x20 || text[i] == 0x7F) return false;
-    return true;
-}
+bool NW_ChatTextValid(const uint8_t* text, int size) { return Chat_TextIsCp932(text, size); }
 
 bool NW_KeyRecordValid(const uint8_t* b) {
     const KeyFlagOperateAll k = KeyFlagOperateAll_FromBytes(b);
@@ -334,6 +329,8 @@ void NW_DataQueueRecv_Abstract_Server(MainSystem* p, NetWork_Tirvane* s) {
                 NW_DataQueueRecv_BriefingDataS(r, n->Msg);
                 break;
             case MsgKind_ChatMessage:
+                // A client may fill everyone's window only so fast; lines past its rate are dropped.
+                if (!Chat_TakeLineFrom(r, std::chrono::steady_clock::now())) break;
                 ChatMessageList_Create(&p->ChatMessageST, reinterpret_cast<const char*>(n->Msg + 4));
                 NW_DataQueueSend_Create(s, n->Msg);
                 break;

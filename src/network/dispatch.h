@@ -21,10 +21,9 @@ void NW_DataQueueRecv_GoToMission(MainSystem* pMainSystemST, const uint8_t* Msg)
 void NW_DataQueueRecv_BriefingDataS(NW_Player* pNW_PlayerST, const uint8_t* Msg);
 void NW_DataQueueRecv_BriefingDataC(MainSystem* pMainSystemST, const uint8_t* Msg);
 
-// Checks of received parts (exposed for the tests): a 16-byte name field (not empty, no
-// control characters; terminated or filling all 16 bytes), a chat text (no control
-// characters), a 24-byte flight-input record (finite values within the ranges the controls
-// give).
+// Checks of received parts (exposed for the tests): a 16-byte name field (not empty, printable
+// CP932; terminated or filling all 16 bytes), a chat text (printable CP932, Chat_TextIsCp932),
+// a 24-byte flight-input record (finite values within the ranges the controls give).
 bool NW_NameFieldValid(const uint8_t* name16);
 bool NW_ChatTextValid(const uint8_t* text, int size);
 bool NW_KeyRecordValid(const uint8_t* record24);

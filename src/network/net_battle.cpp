@@ -1,6 +1,7 @@
 // Lockstep network battle.
 #include "network/net_battle.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "battle/objects.h"
@@ -84,8 +85,10 @@ CPlane* NW_Battle_PlaneAt(MainSystem* p, int index) {
 #include "core/sound.h"
 #include "files.h"
 #include "network/chat.h"
+#include "network/dispatch.h"
 #include "network/login.h"
 #include "network/messages.h"
+#include "network/players.h"
 #include "network/queues.h"
 #include "network/results.h"
 #include "render/battle_frame.h"
@@ -174,6 +177,9 @@ void NW_Battle_Settings_And_Lobby_Release(gfx::Device* d, MainSystem* p, nowarea
     if (s->NetworkRole == Role_Server) {
         NW_Battle_ClearKeyQueues(s);
         NW_Test_InitRecvKeyData(p, s);
+        // The time-out of every player's flight input counts from here.
+        const auto now = std::chrono::steady_clock::now();
+        for (NW_Player* r = s->pNW_PlayerHead; r; r = r->pNext) r->LastInputAt = now;
     }
     s->LockstepFrame = 0;
     p->GameMode = 10;
@@ -207,11 +213,30 @@ void NW_Battle_ConsortPlaneType_Create_AllMember(MainSystem* p, nowarea* a) {
     }
 }
 
+void NW_Battle_DropSilentPlayer(MainSystem* p, NetWork_Tirvane* s, NW_Player* r) {
+    const std::string name(r->PlayerName, strnlen(r->PlayerName, sizeof r->PlayerName));
+    NW_Player_Disconnect(r, "no flight input within the time-out");
+    // Whatever it still sends is not taken: from here on it flies on neutral input.
+    r->f_Refused = 1;
+    while (r->pKeyQueueHead) NW_DataQueueKeyInfo_Release(r);
+    const std::string text = files::Utf8ToCp932("<< System Message >>　「") + name +
+                             files::Utf8ToCp932("」 からの操作が途絶えたため、切断しました");
+    NW_SendChatMessage(s, text.c_str());
+    ChatMessage_Create(&p->ChatMessageST, text.c_str());
+}
+
 bool NW_DataQueueKeyInfo_Unite(MainSystem* p, NetWork_Tirvane* s) {
+    // In the battle, a player whose flight input has not come for the time-out is taken for
+    // gone (in the results the others may have left for the lobby, and nobody waits on them).
+    const bool battle = s->NetworkState == 10000;
+    const auto now = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::milliseconds(s->CNW_NetWorkST.InputTimeoutMs);
     int n = 0;
     for (CPlane* c = p->pPlaneList; c && c->pNW_PlayerST; c = c->pNext, ++n) {
         NW_Player* r = c->pNW_PlayerST;
         if (r->pKeyQueueHead) continue;
+        if (battle && r != s->pOwnNW_Player && r->f_Active && r->f_Connect && now - r->LastInputAt >= limit)
+            NW_Battle_DropSilentPlayer(p, s, r);
         if (!r->f_Active || !r->f_Connect) NW_DataQueueKeyInfo_Append(r, NW_NeutralKeyRecord(), s->LockstepFrame);
         else return false;
     }
@@ -353,9 +378,17 @@ void NW_Battle_FrameOverlay(gfx::Device* d, MainSystem* p) {
 void NW_Battle_MainLoop(MainLoopState* ls) {
     MainSystem* p = ls->pMainSystemST;
     NetWork_Tirvane* s = &p->NetWork_TirvaneST;
+    // What arrived since the frame's dispatch is taken in now: a flight input or a combined
+    // frame that came during this frame is used in it, not one frame later.
+    // (A message that moves the state machine elsewhere ends the frame here, as it would
+    // have in the next frame's dispatch.)
     if (s->NetworkRole == Role_Server) {
+        NW_DataQueueRecv_Abstract_Server(p, s);
+        if (s->NetworkState != 10000) return;
         NW_DataQueueKeyInfo_Unite(p, s);
     } else {
+        if (!s->KeyInfoAllQueue.pHead) NW_DataQueueRecv_Abstract_Client(p, s);
+        if (s->NetworkState != 10000) return;
         NW_Player* server = s->pNW_PlayerHead;
         if (!server || !server->f_Connect || !server->f_Active) s->NetworkState = 1098;
     }

@@ -42,8 +42,13 @@ void NW_Battle_ConsortPlaneType_Create(MainSystem* pMainSystemST, nowarea* parea
 // This machine's plane becomes the viewed and the player plane.
 void NW_Battle_ChangeViewPlane(MainSystem* pMainSystemST, nowarea* pareast);
 // (server) At most one combined frame from one record per human plane; false when a live
-// player's record has not arrived.
+// player's record has not arrived. In the battle, a player whose input has not come for the
+// input time-out is dropped first (NW_Battle_DropSilentPlayer) and flies on neutral input.
 bool NW_DataQueueKeyInfo_Unite(MainSystem* pMainSystemST, NetWork_Tirvane* pNetWork_TirvaneST);
+// (server) Takes a player for gone: its connection closed, nothing more taken from it, and the
+// others told through the chat window.
+void NW_Battle_DropSilentPlayer(MainSystem* pMainSystemST, NetWork_Tirvane* pNetWork_TirvaneST,
+                                NW_Player* pNW_PlayerST);
 // One battle frame (network state 10000): at most one lockstep frame simulated and drawn.
 void NW_Battle_MainLoop(MainLoopState* s);
 // The movement of one lockstep frame from the combined frame at the head of the queue (no

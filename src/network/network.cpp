@@ -95,6 +95,10 @@ void NetWorkMain(MainLoopState* s) {
         NW_DataQueueRecv_Abstract_Client(s->pMainSystemST, n);
     }
     NetWorkMain_State(s);
+    // What this frame queued (its flight input, a combined frame, a reply) leaves in this frame
+    // rather than at the start of the next: the same bytes in the same order, a frame sooner.
+    const int after = n->NetworkRole;
+    if (after == Role_Server || after == Role_Client) NW_Send(n);
 }
 
 void NetWorkMain_State(MainLoopState* s) {

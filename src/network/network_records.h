@@ -7,6 +7,7 @@
 // the main thread (or to the connection thread until it publishes NetworkRole).
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -78,6 +79,8 @@ struct ChatMessage {
     uint8_t f_DialogsBuilt = 0;
     ChatMessageList* pChatListHead = nullptr;
     ChatMessageList* pChatListTail = nullptr;
+    // Our own: lines in the queue (it holds at most NW_CHAT_QUEUE_MAX; the oldest go first).
+    int ChatListCount = 0;
 };
 
 // --- message frames and nodes ---
@@ -148,8 +151,12 @@ public:
     char PortText[6] = {'2', '0', '0', '5'};
     // Our own: the server listens on 127.0.0.1 only when set (tests); on every address otherwise.
     uint8_t BindLoopbackOnly = 0;
-    // Our own: the longest a send to one participant may wait before that connection is ended.
-    uint32_t SendTimeoutMs = 2000;
+    // Our own: the limits that keep one connection from holding a place or stalling the others
+    // (the game keeps these values; tests shorten the times).
+    uint32_t LoginTimeoutMs = 10000;       // a client not logged in by then is closed
+    uint32_t StallTimeoutMs = 10000;       // a message begun and not whole by then closes its connection
+    uint32_t InputTimeoutMs = 10000;       // a player without flight input this long in the battle is gone
+    uint32_t SendQueueLimit = 256 * 1024;  // bytes waiting for one connection before it is closed
 };
 
 // --- one participant ---
@@ -174,6 +181,19 @@ struct NW_Player {
     std::thread hRecvThread;
     std::thread::id RecvThreadID;
     net::Socket Socket = net::kInvalidSocket;
+    // Our own: the longest a message may take to come whole once begun (set before the receive
+    // thread starts; read by it).
+    uint32_t StallTimeoutMs = 10000;
+    // Our own: bytes that may wait for this connection before it is closed (set with the above).
+    uint32_t SendQueueLimit = 256 * 1024;
+    // Our own (main thread): bytes sent to this connection that it has not taken yet, when the
+    // connection was taken in, when its last flight input arrived, and its chat lines of the
+    // current second.
+    std::vector<uint8_t> SendBuffer;
+    std::chrono::steady_clock::time_point ConnectedAt{};
+    std::chrono::steady_clock::time_point LastInputAt{};
+    std::chrono::steady_clock::time_point ChatSecondStart{};
+    int ChatLinesThisSecond = 0;
     // Receive queue: appended by the receive thread, consumed by the main thread, under RecvMutex.
     std::mutex RecvMutex;
     NW_DataQueue* pRecvQueueHead = nullptr;

@@ -114,6 +114,8 @@ void NW_PlayerInitialize(NW_Player* p) {
     p->RecvQueueCount = 0;
     p->pKeyQueueHead = p->pKeyQueueTail = nullptr;
     p->Socket = net::kInvalidSocket;
+    p->SendBuffer.clear();
+    p->ChatLinesThisSecond = 0;
 }
 
 NW_Player* NW_Player_Create(NetWork_Tirvane* s) {
@@ -221,11 +223,20 @@ void NW_Player_TakeAccepted(NetWork_Tirvane* s) {
         }
         NW_Player* p = NW_Player_Create(s);
         p->Socket = a;
-        net::SetSendTimeout(a, s->CNW_NetWorkST.SendTimeoutMs);
+        p->StallTimeoutMs = s->CNW_NetWorkST.StallTimeoutMs;
+        p->SendQueueLimit = s->CNW_NetWorkST.SendQueueLimit;
+        p->ConnectedAt = std::chrono::steady_clock::now();
         p->f_Connect = 1;
         p->f_Active = 0;  // nothing is sent to it before its login
         NW_Recv_Start(p);
     }
+}
+
+void NW_Player_CloseUnloggedIn(NetWork_Tirvane* s, std::chrono::steady_clock::time_point now) {
+    const auto limit = std::chrono::milliseconds(s->CNW_NetWorkST.LoginTimeoutMs);
+    for (NW_Player* p = s->pNW_PlayerHead; p; p = p->pNext)
+        if (p->f_Connect && !p->f_Login && now - p->ConnectedAt >= limit)
+            NW_Player_Disconnect(p, "no login in time");
 }
 
 void NW_Player_Disconnect(NW_Player* p, const char* reason) {
@@ -233,6 +244,7 @@ void NW_Player_Disconnect(NW_Player* p, const char* reason) {
     std::fprintf(stderr, "network: player \"%s\": %s; the connection is closed\n",
                  NW_PlayerNameText(p->PlayerName).c_str(), reason);
     p->f_Connect = 0;
+    p->SendBuffer.clear();
     net::Shutdown(p->Socket);  // its receive thread ends and clears the other flags
 }
 

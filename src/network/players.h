@@ -7,6 +7,7 @@
 // receives broadcasts and direct replies) only once its login has been taken
 // (NW_Player_SetLoggedIn); the client's record for the server is logged in from the start.
 #pragma once
+#include <chrono>
 #include <string>
 
 #include "core/records.h"
@@ -44,8 +45,11 @@ void NW_SendChatMessage(NetWork_Tirvane* pNetWork_TirvaneST, const char* Msg);
 // (server) Takes the connections accepted since the last call into the player list, each with
 // its receive thread; a connection beyond the ninth is closed.
 void NW_Player_TakeAccepted(NetWork_Tirvane* pNetWork_TirvaneST);
-// Ends a participant's connection from the main thread (a send failed): its flags clear as
-// its receive thread ends.
+// (server) Closes every connection that has not logged in within the login time-out of its
+// being taken in: an idle connection must not hold one of the nine places.
+void NW_Player_CloseUnloggedIn(NetWork_Tirvane* pNetWork_TirvaneST, std::chrono::steady_clock::time_point now);
+// Ends a participant's connection from the main thread (a send failed, a time-out): its flags
+// clear as its receive thread ends, and what was waiting to be sent to it is dropped.
 void NW_Player_Disconnect(NW_Player* pNW_PlayerST, const char* reason);
 // The participant's login has been taken: it now receives broadcasts and direct replies.
 void NW_Player_SetLoggedIn(NW_Player* pNW_PlayerST);

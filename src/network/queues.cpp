@@ -1,6 +1,7 @@
 // Message framing and queues.
 #include "network/queues.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -56,15 +57,38 @@ void NW_DataQueueSend_Create(NetWork_Tirvane* s, const uint8_t* Msg) {
 
 void NW_Send(NetWork_Tirvane* s) {
     NW_Player_TakeAccepted(s);
+    if (s->NetworkRole == Role_Server) NW_Player_CloseUnloggedIn(s, std::chrono::steady_clock::now());
     while (s->pSendQueueHead) {
         const NW_DataQueue* n = s->pSendQueueHead;
         for (NW_Player* p = s->pNW_PlayerHead; p; p = p->pNext) {
             if (!p->f_Connect || !p->f_Active) continue;
-            if (!net::Send(p->Socket, n->Msg, n->MsgLength))
-                NW_Player_Disconnect(p, "a send failed or found no room in time");
+            p->SendBuffer.insert(p->SendBuffer.end(), n->Msg, n->Msg + n->MsgLength);
         }
         NW_DataQueueSend_Release(s);
     }
+    for (NW_Player* p = s->pNW_PlayerHead; p; p = p->pNext) NW_SendFlush(p);
+}
+
+bool NW_SendFlush(NW_Player* p) {
+    if (!p->f_Connect) {
+        p->SendBuffer.clear();
+        return false;
+    }
+    if (p->SendBuffer.empty()) return true;
+    const int n = net::SendSome(p->Socket, p->SendBuffer.data(), static_cast<int>(p->SendBuffer.size()));
+    if (n < 0) {
+        NW_Player_Disconnect(p, "a send failed");
+        return false;
+    }
+    p->SendBuffer.erase(p->SendBuffer.begin(), p->SendBuffer.begin() + n);
+    if (p->SendBuffer.size() > p->SendQueueLimit) {
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "more than %u bytes waited to be sent to it",
+                      static_cast<unsigned>(p->SendQueueLimit));
+        NW_Player_Disconnect(p, reason);
+        return false;
+    }
+    return true;
 }
 
 void NW_DataQueueSend_Release(NetWork_Tirvane* s) { PopHead(&s->pSendQueueHead, &s->pSendQueueTail); }
@@ -76,9 +100,9 @@ void NW_DataQueueSend_Release_All(NetWork_Tirvane* s) {
 bool NW_SendDirect(NW_Player* p, const uint8_t* Msg) {
     const int length = NW_ReadUInt16(Msg);
     if (!p || !NW_FrameLengthValid(length) || !p->f_Connect || !p->f_Active) return false;
-    if (net::Send(p->Socket, Msg, length)) return true;
-    NW_Player_Disconnect(p, "a send failed or found no room in time");
-    return false;
+    // Behind what this connection has waiting already, ahead of what the queue holds.
+    p->SendBuffer.insert(p->SendBuffer.end(), Msg, Msg + length);
+    return NW_SendFlush(p);
 }
 
 int NW_DataQueueRecv_Create(NW_Player* p, const uint8_t* Msg) {
@@ -123,6 +147,7 @@ void NW_DataQueueKeyInfo_Create(NW_Player* p) {
     std::memcpy(n->Msg, h->Msg + 8, sizeof(KeyFlagOperateAll));
     n->f_Filled = 1;
     Append(&p->pKeyQueueHead, &p->pKeyQueueTail, n);
+    p->LastInputAt = std::chrono::steady_clock::now();
 }
 
 void NW_DataQueueKeyInfo_Append(NW_Player* p, const KeyFlagOperateAll& record, uint32_t FlameNo) {

@@ -37,14 +37,20 @@ constexpr int NW_RECV_QUEUE_MAX = 4096;
 // Appends a node for the framed message in Msg (a 256-byte buffer). A message whose length
 // field is outside 4..256 is refused with a console line and nothing queued.
 void NW_DataQueueSend_Create(NetWork_Tirvane* pNetWork_TirvaneST, const uint8_t* Msg);
-// The send pass: first takes in the connections accepted since the last pass, then sends every
-// queued message, in order, to every participant whose connection is up and who is logged in,
-// and empties the queue. A participant a send fails to reach is disconnected.
+// The send pass: first takes in the connections accepted since the last pass (and closes those
+// that did not log in in time), then hands every queued message, in order, to every
+// participant whose connection is up and who is logged in, and empties the queue. Nothing
+// waits: each connection takes what it has room for now and keeps the rest for the next pass.
 void NW_Send(NetWork_Tirvane* pNetWork_TirvaneST);
+// Writes what the connection takes of its waiting bytes without waiting. A failed write, or
+// more than its SendQueueLimit still waiting, disconnects it. False when it is not connected
+// (any more).
+bool NW_SendFlush(NW_Player* pNW_PlayerST);
 void NW_DataQueueSend_Release(NetWork_Tirvane* pNetWork_TirvaneST);
 void NW_DataQueueSend_Release_All(NetWork_Tirvane* pNetWork_TirvaneST);
-// A direct reply: the framed message in Msg goes out at once to this participant alone, and
-// only when its connection is up and it is logged in. True when sent.
+// A direct reply: the framed message in Msg goes out at once to this participant alone (behind
+// what its connection has waiting), and only when its connection is up and it is logged in.
+// True when handed over.
 bool NW_SendDirect(NW_Player* pNW_PlayerST, const uint8_t* Msg);
 
 // --- receive side ---

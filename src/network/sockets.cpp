@@ -1,6 +1,7 @@
 // Sockets and connection threads.
 #include "network/sockets.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -135,7 +136,9 @@ void NW_Thread_ClientSettings(void* arg) {
         p->Socket = c.MainSocket;  // the record owns the connection from here on
         c.MainSocket = net::kInvalidSocket;
     }
-    net::SetSendTimeout(p->Socket, c.SendTimeoutMs);
+    p->StallTimeoutMs = c.StallTimeoutMs;
+    p->SendQueueLimit = c.SendQueueLimit;
+    p->ConnectedAt = std::chrono::steady_clock::now();
     p->f_Login = 1;
     p->f_Connect = 1;
     NW_DataQueueSend_Create_LoginLogout(s, MsgKind_Login);
@@ -191,18 +194,21 @@ int NW_RecvLength(const NW_ReadFn& read, uint8_t* buf, int* len, const int* Recv
     return total;
 }
 
-NW_RecvEnd NW_RecvStream(NW_Player* p, const NW_ReadFn& read, int* pBadLength) {
+NW_RecvEnd NW_RecvStream(NW_Player* p, const NW_TimedReadFn& read, int* pBadLength) {
     // One read takes at most 255 bytes; a message cut at its end is completed in the same
-    // buffer before the next read, so the stream stays aligned on message boundaries.
+    // buffer before the next read, so the stream stays aligned on message boundaries. A
+    // message begun must come whole within the stall time-out.
     uint8_t buffer[NW_MSG_MAX];
     auto queue = [p](const uint8_t* msg) {
         if (NW_DataQueueRecv_Count(p) >= NW_RECV_QUEUE_MAX) return false;
         NW_DataQueueRecv_Create(p, msg);
         return true;
     };
+    const int stallMs = static_cast<int>(p->StallTimeoutMs);
     while (p->f_Connect) {
         std::memset(buffer, 0, sizeof buffer);
-        const int n = read(buffer, NW_MSG_MAX - 1);
+        const int n = read(buffer, NW_MSG_MAX - 1, -1);
+        if (n == net::kTimedOut) continue;
         if (n < 0) return NW_RecvEnd::Error;
         if (n == 0) return NW_RecvEnd::Closed;
 
@@ -221,13 +227,29 @@ NW_RecvEnd NW_RecvStream(NW_Player* p, const NW_ReadFn& read, int* pBadLength) {
         if (held == 0) continue;
 
         // The last message is incomplete: its header first (when only one byte of it came),
-        // then the rest of it.
+        // then the rest of it, each read waiting no longer than the message has left.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(stallMs);
+        bool stalled = false;
+        const NW_ReadFn rest = [&](uint8_t* b, int len) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            const int r = read(b, len, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+            if (r == net::kTimedOut) {
+                stalled = true;
+                return -1;
+            }
+            return r;
+        };
+        auto ended = [&](int r) {
+            if (stalled) return NW_RecvEnd::Stalled;
+            return r < 0 ? NW_RecvEnd::Error : NW_RecvEnd::Closed;
+        };
         std::memmove(buffer, buffer + off, static_cast<size_t>(held));
         std::memset(buffer + held, 0, sizeof buffer - static_cast<size_t>(held));
         int total = 2;
         if (held < 2) {
-            const int r = NW_RecvLength(read, buffer, &total, &held);
-            if (r <= 0) return r < 0 ? NW_RecvEnd::Error : NW_RecvEnd::Closed;
+            const int r = NW_RecvLength(rest, buffer, &total, &held);
+            if (r <= 0) return ended(r);
             held = 2;
         }
         total = NW_ReadUInt16(buffer);
@@ -235,21 +257,26 @@ NW_RecvEnd NW_RecvStream(NW_Player* p, const NW_ReadFn& read, int* pBadLength) {
             if (pBadLength) *pBadLength = total;
             return NW_RecvEnd::BadFrame;
         }
-        const int r = NW_RecvLength(read, buffer, &total, &held);
-        if (r <= 0) return r < 0 ? NW_RecvEnd::Error : NW_RecvEnd::Closed;
+        const int r = NW_RecvLength(rest, buffer, &total, &held);
+        if (r <= 0) return ended(r);
         if (!queue(buffer)) return NW_RecvEnd::Flooded;
     }
     return NW_RecvEnd::Stopped;
 }
 
 void NW_Recv(NW_Player* p) {
-    const NW_ReadFn read = [p](uint8_t* buf, int len) { return net::Recv(p->Socket, buf, len); };
+    const NW_TimedReadFn read = [p](uint8_t* buf, int len, int timeoutMs) {
+        return net::RecvWait(p->Socket, buf, len, timeoutMs);
+    };
     int badLength = 0;
     const NW_RecvEnd end = NW_RecvStream(p, read, &badLength);
     // (The record's name belongs to the main thread; the connection is named by its socket.)
     if (end == NW_RecvEnd::BadFrame)
         std::fprintf(stderr, "network: connection %d sent a message of length %d (4..256 allowed); closed\n",
                      p->Socket, badLength);
+    if (end == NW_RecvEnd::Stalled)
+        std::fprintf(stderr, "network: connection %d left a message unfinished for %u ms; closed\n", p->Socket,
+                     static_cast<unsigned>(p->StallTimeoutMs));
     if (end == NW_RecvEnd::Flooded)
         std::fprintf(stderr,
                      "network: connection %d had %d messages waiting, more than can be held; closed\n",

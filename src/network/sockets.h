@@ -35,6 +35,10 @@ using NW_ReadFn = std::function<int(uint8_t* buf, int len)>;
 // success writes the total through len and returns it. *RecvLength is not changed.
 int NW_RecvLength(const NW_ReadFn& read, uint8_t* buf, int* len, const int* RecvLength);
 
+// Reads at most len bytes like NW_ReadFn, waiting at most timeoutMs (without end when negative);
+// net::kTimedOut when nothing came in that time.
+using NW_TimedReadFn = std::function<int(uint8_t* buf, int len, int timeoutMs)>;
+
 // How a connection's stream ended.
 enum class NW_RecvEnd {
     Stopped,   // f_Connect was cleared (a logout arrived, or the main thread ended it)
@@ -42,9 +46,10 @@ enum class NW_RecvEnd {
     Error,     // a receive failed
     BadFrame,  // a length field outside 4..256
     Flooded,   // the receive queue passed its limit
+    Stalled,   // a message begun did not come whole within the record's StallTimeoutMs
 };
 
 // The receive loop: reads the stream and queues every whole message on the participant's
-// receive queue, until the stream ends. A message cut by a read is completed before the next.
-// On BadFrame the offending length goes to *pBadLength.
-NW_RecvEnd NW_RecvStream(NW_Player* pNW_PlayerST, const NW_ReadFn& read, int* pBadLength = nullptr);
+// receive queue, until the stream ends. A message cut by a read is completed before the next,
+// within the record's StallTimeoutMs. On BadFrame the offending length goes to *pBadLength.
+NW_RecvEnd NW_RecvStream(NW_Player* pNW_PlayerST, const NW_TimedReadFn& read, int* pBadLength = nullptr);

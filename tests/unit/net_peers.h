@@ -54,9 +54,11 @@ class Peer {
 public:
     // A server (port text "0": the system picks the port, on 127.0.0.1 only) or a client of
     // the server at `port`.
+    // `tune` may change the session's limits (time-outs, send queue) before the start.
     // With `dispatch` set the peer runs the game's own dispatchers over kind tables and the
     // lobby dialog; otherwise it only logs what arrives (and takes logins on the server).
-    Peer(int role, int port, const std::string& name, uint32_t sendTimeoutMs = 2000, bool dispatch = false)
+    Peer(int role, int port, const std::string& name, std::function<void(CNW_NetWork&)> tune = {},
+         bool dispatch = false)
         : m_(MainSystem_Create()), s_(&m_->NetWork_TirvaneST), dispatch_(dispatch), main_([this] { Loop(); }) {
         Do([&] {
             NW_NetWork_Tirvane_Initalize(nullptr, s_);
@@ -68,7 +70,7 @@ public:
             }
             CNW_NetWork& c = s_->CNW_NetWorkST;
             c.BindLoopbackOnly = 1;
-            c.SendTimeoutMs = sendTimeoutMs;
+            if (tune) tune(c);
             std::memset(c.PortText, 0, sizeof c.PortText);
             const std::string p = std::to_string(port);
             std::memcpy(c.PortText, p.data(), std::min(p.size(), sizeof c.PortText));

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <thread>
+#include <chrono>
 #include <vector>
 
 #include "battle/state_hash.h"
 #include "core/joystick.h"
+#include "files.h"
 #include "flight_world.h"
 #include "network/dispatch.h"
 #include "network/lobby.h"
@@ -185,6 +189,80 @@ TEST(NetLockstep, AKeyPressedInFrameFActsInFramePlusEightAndAMissingRecordHoldsE
     server.peer->f_Connect = 0;
     server.Dispatch();
     EXPECT_TRUE(server.Step(idle));
+}
+
+bool HasLine(ChatMessage& c, const std::string& utf8Part) {
+    const std::string part = files::Utf8ToCp932(utf8Part);
+    for (ChatMessageList* l = c.pChatListHead; l; l = l->pNext)
+        if (std::string(l->Msg).find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST(NetLockstep, APlayerWhoseInputStopsIsTakenForGoneAfterTheTimeOutAndEveryoneIsTold) {
+    Machine server(true, 0), client(false, 0);
+    std::memcpy(server.peer->PlayerName, "quiet", 5);
+    server.s->CNW_NetWorkST.InputTimeoutMs = 200;
+    server.s->NetworkState = 10000;
+    client.s->NetworkState = 10000;
+    server.peer->LastInputAt = std::chrono::steady_clock::now();
+    KeyFlagOperateAll idle, pull;
+    Initialize_KeyFlagOperateAll(&idle);
+    pull = idle;
+    pull.PitchInput = -100.0f;
+    for (int frame = 0; frame < 20; ++frame) {
+        server.Dispatch();
+        server.Step(idle);
+        Deliver(server, client);
+        client.Dispatch();
+        client.Step(pull);
+        Deliver(client, server);
+    }
+    // From here the client's records are lost: the server flies what it holds, then stands
+    // until the time-out, then goes on with the neutral record for the client's plane.
+    const auto t0 = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point resumed{};
+    uint32_t stoodAt = 0;
+    float pitchAfter = 0;
+    while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5)) {
+        server.Dispatch();
+        const bool moved = server.Step(idle);
+        if (!moved) stoodAt = server.s->LockstepFrame;
+        if (moved && stoodAt != 0) {
+            resumed = std::chrono::steady_clock::now();
+            break;
+        }
+        Deliver(server, client);
+        client.Dispatch();
+        client.Step(pull);
+        NW_DataQueueSend_Release_All(client.s);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(stoodAt, 0u) << "the server stood while it waited";
+    ASSERT_NE(resumed, std::chrono::steady_clock::time_point{}) << "and went on after the time-out";
+    EXPECT_GE(resumed - t0, std::chrono::milliseconds(150));
+    EXPECT_EQ(server.peer->f_Connect, 0) << "its connection is closed";
+    // The frame flown after the drop carries the neutral record for plane 1.
+    server.Dispatch();
+    ASSERT_TRUE(server.s->KeyInfoAllQueue.pHead);
+    pitchAfter = KeyFlagOperateAll_FromBytes(server.s->KeyInfoAllQueue.pHead->Msg + 8 + 24).PitchInput;
+    EXPECT_FLOAT_EQ(pitchAfter, 5.0f);
+    EXPECT_TRUE(HasLine(server.p->ChatMessageST, "「quiet」 からの操作が途絶えたため、切断しました"));
+    Deliver(server, client);
+    client.Dispatch();
+    EXPECT_TRUE(HasLine(client.p->ChatMessageST, "「quiet」 からの操作が途絶えたため"))
+        << "the others are told through the chat window";
+}
+
+TEST(NetLockstep, InTheResultsNobodyIsDroppedForMissingInput) {
+    Machine server(true, 0), client(false, 0);
+    server.s->CNW_NetWorkST.InputTimeoutMs = 1;
+    server.s->NetworkState = 10100;
+    server.peer->LastInputAt = std::chrono::steady_clock::now() - std::chrono::seconds(60);
+    while (server.s->pOwnNW_Player->pKeyQueueHead) NW_DataQueueKeyInfo_Release(server.s->pOwnNW_Player);
+    NW_DataQueueKeyInfo_Append(server.s->pOwnNW_Player, NW_NeutralKeyRecord(), 0);
+    while (server.peer->pKeyQueueHead) NW_DataQueueKeyInfo_Release(server.peer);
+    EXPECT_FALSE(NW_DataQueueKeyInfo_Unite(server.p, server.s));
+    EXPECT_EQ(server.peer->f_Connect, 1);
 }
 
 TEST(NetLockstep, ADestroyedPlaneReturnsAfter180FramesAndTheBattleEndsOnTime) {

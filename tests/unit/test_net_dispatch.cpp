@@ -2,6 +2,7 @@
 // server, which messages close a connection, and a server with clients over 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "files.h"
 #include "flight_world.h"
 #include "net_peers.h"
+#include "network/chat.h"
 #include "network/dispatch.h"
 #include "network/lobby.h"
 #include "network/messages.h"
@@ -302,7 +304,7 @@ Bytes ReadKind(RawPeer& r, int16_t kind) {
 }
 
 struct ServerSession {
-    Peer server{Role_Server, 0, "host", 2000, true};
+    Peer server{Role_Server, 0, "host", {}, true};
     int port = server.Port();
 
     std::vector<std::string> Lines() {
@@ -344,7 +346,7 @@ TEST(NetDispatchServer, ANewClientGetsTheServersNameAndItsIdBeforeTheNoticeOfIts
 }
 
 TEST(NetDispatchServer, AServerWithoutANameSendsTheIdFirst) {
-    Peer server{Role_Server, 0, "", 2000, true};
+    Peer server{Role_Server, 0, "", {}, true};
     RawPeer one(server.Port());
     ASSERT_TRUE(one.Send(Login("one")));
     const Bytes first = one.Read();
@@ -354,7 +356,7 @@ TEST(NetDispatchServer, AServerWithoutANameSendsTheIdFirst) {
 
 TEST(NetDispatchServer, AClientsGreetingOverTheWireNamesTheServersPlayer) {
     ServerSession t;
-    Peer guest(Role_Client, t.port, "guest", 2000, true);
+    Peer guest(Role_Client, t.port, "guest", {}, true);
     ASSERT_TRUE(guest.WaitUntil([&] { return ChatLines(guest.m_).size() >= 4; }));
     EXPECT_EQ(guest.Do([&] { return ChatLines(guest.m_); }),
               (std::vector<std::string>{"　サーバのプレイヤー名は「host」です。",
@@ -378,10 +380,13 @@ TEST(NetDispatchServer, ABadMessageClosesThatClientOnlyAndIsNotActedOn) {
     const std::vector<Case> cases = {
         {"chat before the login", false, Frame(100, MsgKind_ChatMessage, "sneak")},
         {"login with an empty name", false, Login("")},
+        {"login with a name of half a character", false, Login("name\x83")},
         {"a second login", true, Login("again")},
         {"login of 20 bytes", false, Frame(20, MsgKind_Login, "short", 5)},
         {"chat of 101 bytes", true, Frame(101, MsgKind_ChatMessage, "long")},
         {"chat with a control byte", true, Frame(100, MsgKind_ChatMessage, "a\x07")},
+        {"chat ending in half a character", true, Frame(100, MsgKind_ChatMessage, "ab\x82")},
+        {"chat with a byte CP932 has not", true, Frame(100, MsgKind_ChatMessage, "a\x80" "b")},
         {"flight input infinite", true, nanKeys},
         {"team 12", true, badTeam},
         {"plane kind 40", true, badKind},
@@ -497,6 +502,86 @@ TEST(NetDispatchServer, ChatIsRelayedToEveryClientTheSenderIncluded) {
     ASSERT_TRUE(a.Send(netpeers::Chat(std::string(96, 'z'))));
     for (RawPeer* r : {&a, &b}) EXPECT_EQ(netpeers::ChatText(ReadKind(*r, MsgKind_ChatMessage)), std::string(96, 'z'));
     EXPECT_EQ(t.Lines().back(), std::string(96, 'z'));
+}
+
+TEST(NetChat, OnlyPrintableCp932IsChatText) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"letters", "( a ) hello ", true},
+        {"kana and kanji", files::Utf8ToCp932("こんにちは、世界ｱｲｳ"), true},
+        {"a full-width space", "\x81\x40", true},
+        {"trail byte 0x40 and 0xFC", "\x81\x40\xFC\xFC", true},
+        {"a lead byte at the end", "ab\x88", false},
+        {"a lead byte with a bad trail", "\x88\x7F", false},
+        {"0x80", "\x80", false},
+        {"0xA0", "\xA0", false},
+        {"0xFD", "\xFD", false},
+        {"a tab", "a\tb", false},
+        {"DEL", "\x7F", false},
+    };
+    for (const Case& c : cases) {
+        uint8_t field[96] = {};
+        std::memcpy(field, c.text.data(), c.text.size());
+        EXPECT_EQ(NW_ChatTextValid(field, 96), c.valid) << c.what;
+    }
+    // The whole field filled: a lead byte in its last place has no trail.
+    uint8_t full[96];
+    std::memset(full, 'a', sizeof full);
+    EXPECT_TRUE(NW_ChatTextValid(full, 96));
+    full[95] = 0x82;
+    EXPECT_FALSE(NW_ChatTextValid(full, 96));
+}
+
+TEST(NetChat, TheLineQueueKeepsTheNewestLinesWithinItsBound) {
+    ChatMessage c;
+    for (int i = 0; i < 1000; ++i) ChatMessage_Create(&c, std::to_string(i).c_str());
+    EXPECT_EQ(c.ChatListCount, NW_CHAT_QUEUE_MAX);
+    int n = 0;
+    for (ChatMessageList* l = c.pChatListHead; l; l = l->pNext, ++n)
+        EXPECT_EQ(std::string(l->Msg), std::to_string(1000 - NW_CHAT_QUEUE_MAX + n));
+    EXPECT_EQ(n, NW_CHAT_QUEUE_MAX);
+    ChatMessageList_Release(&c);
+    EXPECT_EQ(c.ChatListCount, NW_CHAT_QUEUE_MAX - 1);
+}
+
+TEST(NetDispatchServer, AClientFloodingChatGetsOnlyItsLinesASecondThrough) {
+    ServerSession t;
+    RawPeer flood(t.port), other(t.port);
+    for (RawPeer* r : {&flood, &other}) ASSERT_TRUE(r->Send(Login(r == &flood ? "flood" : "other")));
+    ASSERT_TRUE(t.LoggedIn(2));
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(flood.Send(netpeers::Chat("line " + std::to_string(i))));
+    // Only the first lines of the second are relayed (and shown on the server).
+    std::vector<std::string> got;
+    for (;;) {
+        const Bytes m = ReadKind(other, MsgKind_ChatMessage);
+        if (m.empty()) break;
+        got.push_back(netpeers::ChatText(m));
+        if (got.size() == NW_CHAT_LINES_PER_SECOND) break;
+    }
+    ASSERT_EQ(got.size(), static_cast<size_t>(NW_CHAT_LINES_PER_SECOND));
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], "line " + std::to_string(i));
+    EXPECT_TRUE(t.server.WaitUntil([&] { return NW_DataQueueRecv_Count(t.server.Record("flood")) == 0; }));
+    const bool withinTheSecond = std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(900);
+    if (withinTheSecond) {
+        int lines = 0;
+        for (const std::string& l : t.Lines()) lines += l.rfind("line ", 0) == 0;
+        EXPECT_EQ(lines, NW_CHAT_LINES_PER_SECOND) << "the rest of the flood was dropped";
+    }
+    // The next second takes lines again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_TRUE(flood.Send(netpeers::Chat("later")));
+    std::string last;
+    for (int i = 0; i < 60 && last != "later"; ++i) {
+        const Bytes m = ReadKind(other, MsgKind_ChatMessage);
+        if (m.empty()) break;
+        last = netpeers::ChatText(m);
+    }
+    EXPECT_EQ(last, "later");
 }
 
 }  // namespace

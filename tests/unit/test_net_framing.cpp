@@ -2,8 +2,10 @@
 // plays the peer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/records.h"
@@ -94,7 +96,7 @@ struct Connected {
     }
     NW_RecvEnd Run(ScriptedStream& s, int* bad = nullptr) {
         return NW_RecvStream(
-            &p, [&s](uint8_t* b, int n) { return s(b, n); }, bad);
+            &p, [&s](uint8_t* b, int n, int) { return s(b, n); }, bad);
     }
 };
 
@@ -208,6 +210,34 @@ TEST(NetFraming, ALogoutEndsReadingAfterTheReadItCameIn) {
     EXPECT_EQ(k.p.f_Connect, 0);
     EXPECT_EQ(s.asked.size(), 1u) << "no read after the logout's";
     EXPECT_EQ(Drain(&k.p), (std::vector<Bytes>{logout, chat}));
+}
+
+TEST(NetFraming, AMessageBegunMustComeWholeWithinTheStallTimeOut) {
+    // Between messages the stream may be quiet for ever; inside one (the header cut, or the
+    // body) every read waits at most what is left of the time-out, and then the stream ends.
+    const Bytes whole = Frame(21, MsgKind_Login), chat = Frame(100, MsgKind_ChatMessage);
+    for (size_t cut : {size_t{1}, size_t{2}, size_t{50}}) {
+        Connected k;
+        k.p.StallTimeoutMs = 40;
+        ScriptedStream s{{Concat({whole, Bytes(chat.begin(), chat.begin() + static_cast<long>(cut))})}};
+        std::vector<int> waits;
+        const NW_RecvEnd end = NW_RecvStream(&k.p, [&](uint8_t* b, int n, int timeoutMs) {
+            waits.push_back(timeoutMs);
+            if (timeoutMs >= 0 && s.chunk >= s.chunks.size()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+                return net::kTimedOut;
+            }
+            return s(b, n);
+        });
+        EXPECT_EQ(end, NW_RecvEnd::Stalled) << cut;
+        ASSERT_GE(waits.size(), 2u);
+        EXPECT_EQ(waits[0], -1) << "the first read of a message waits without end";
+        for (size_t i = 1; i < waits.size(); ++i) {
+            EXPECT_GE(waits[i], 0) << cut;
+            EXPECT_LE(waits[i], 40) << cut;
+        }
+        EXPECT_EQ(Drain(&k.p), std::vector<Bytes>{whole}) << "the whole message before it was taken";
+    }
 }
 
 TEST(NetFraming, APeerThatFloodsTheQueueIsCut) {

@@ -3,6 +3,7 @@
 // questions.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/main_loop.h"
 #include "files.h"
 #include "flight_world.h"
+#include "net.h"
 #include "network/chat.h"
 #include "network/lobby.h"
 #include "network/login.h"
@@ -427,6 +429,41 @@ TEST(NetStates, AClientThatLosesItsServerInTheBriefingOrTheBattleLogsOut) {
         NetWorkMain_State(&w.loop);
         EXPECT_EQ(w.s->NetworkState, 10) << "back on the login screen";
     }
+}
+
+TEST(NetStates, WhatAFrameQueuesLeavesInThatFrame) {
+    // A client coming back from the results queues its return notice in the state step; the
+    // bytes are on the wire when the frame's network pass ends, not a frame later.
+    NetScreen w;
+    const net::Socket listening = net::OpenTcp();
+    ASSERT_TRUE(net::Bind(listening, net::kLoopback, 0) && net::Listen(listening, 1));
+    const net::Socket far = net::OpenTcp();
+    const std::atomic<bool> never{false};
+    ASSERT_TRUE(net::Connect(far, net::kLoopback, static_cast<uint16_t>(net::LocalPort(listening)), &never));
+    NW_Player* server = NW_Player_Create(w.s);
+    server->Socket = net::Accept(listening, &never);
+    ASSERT_NE(server->Socket, net::kInvalidSocket);
+    server->f_Connect = 1;
+    server->f_Active = 1;
+    server->f_Login = 1;
+    w.s->NetworkRole = Role_Client;
+    w.s->NetworkState = 10199;
+    NetWorkMain(&w.loop);
+    EXPECT_EQ(w.s->NetworkState, 1000);
+    EXPECT_EQ(w.s->pSendQueueHead, nullptr) << "nothing left for the next frame";
+    uint8_t got[100] = {};
+    int have = 0;
+    while (have < 100) {
+        const int r = net::RecvWait(far, got + have, 100 - have, 2000);
+        if (r <= 0) break;
+        have += r;
+    }
+    ASSERT_EQ(have, 100);
+    EXPECT_EQ(NW_ReadInt16(got + 2), MsgKind_ChatMessage);
+    EXPECT_NE(files::Cp932ToUtf8(reinterpret_cast<const char*>(got + 4)).find("がミッションから帰還しました"),
+              std::string::npos);
+    net::Close(far);
+    net::Close(listening);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "net_peers.h"
 
@@ -234,18 +235,65 @@ TEST(NetLoopback, FailedStartsReportTheFailedRoleAndCanBeRetried) {
     net::Close(listening);
 }
 
-TEST(NetLoopback, APeerThatStopsReadingIsCutOffInsteadOfStallingTheServer) {
-    Peer server(Role_Server, 0, "host", /*sendTimeoutMs=*/100);
-    RawPeer deaf(server.Port());
+TEST(NetLoopback, APeerThatStopsReadingCostsOnlyItselfAndIsCutOffPastTheQueueBound) {
+    Peer server(Role_Server, 0, "host");
+    const int port = server.Port();
+    RawPeer deaf(port);
     ASSERT_TRUE(deaf.Send(Login("deaf")));
-    ASSERT_TRUE(server.WaitUntil([&] { return server.LoggedIn() == 1; }));
+    Peer good(Role_Client, port, "good");
+    ASSERT_TRUE(server.WaitUntil([&] { return server.LoggedIn() == 2; }));
+    // Frames of 100 messages of 256 bytes each: the deaf peer's socket fills, then its queue.
     const Bytes big = Frame(256, 30000, "filler");
-    EXPECT_TRUE(server.WaitUntil(
-        [&] {
-            for (int i = 0; i < 400; ++i) NW_DataQueueSend_Create(server.s_, big.data());
+    double slowest = 0;
+    bool cut = false;
+    for (int frame = 0; frame < 2000 && !cut; ++frame) {
+        cut = server.Do([&] {
+            for (int i = 0; i < 100; ++i) NW_DataQueueSend_Create(server.s_, big.data());
+            const auto t0 = std::chrono::steady_clock::now();
+            NW_Send(server.s_);
+            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             return !server.Record("deaf")->f_Connect;
-        },
-        20000));
+        });
+    }
+    EXPECT_TRUE(cut) << "cut off once more than its bound waited";
+    // A blocking send would wait for the deaf peer; a write of what fits takes a moment.
+    EXPECT_LT(slowest, 250.0) << "the send pass never waits";
+    EXPECT_TRUE(server.Do([&] { return server.Record("deaf")->SendBuffer.empty(); })) << "its bytes are dropped";
+    EXPECT_TRUE(server.Do([&] { return server.Record("good")->f_Connect == 1; })) << "the reader stays";
+    server.Do([&] { NW_SendChatMessage(server.s_, "still here"); });
+    EXPECT_TRUE(good.WaitUntil([&] { return HasChatContaining(good, "still here"); }, 20000));
+}
+
+TEST(NetLoopback, ConnectionsThatNeverLogInOrStopMidMessageAreClosedAndFreeTheirPlaces) {
+    Peer server(Role_Server, 0, "host", [](CNW_NetWork& c) {
+        c.LoginTimeoutMs = 600;
+        c.StallTimeoutMs = 600;
+    });
+    const int port = server.Port();
+    // One logs in and then stops in the middle of a message: three bytes of a chat line.
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    idle.push_back(std::make_unique<RawPeer>(port));
+    ASSERT_TRUE(idle[0]->Send(Login("halfway")));
+    ASSERT_TRUE(server.WaitUntil([&] { return server.LoggedIn() == 1; }));
+    const Bytes chat = Chat("never finished");
+    ASSERT_TRUE(net::Send(idle[0]->s, chat.data(), 3));
+    // Eight more never log in: with them every place is taken.
+    for (int i = 1; i < NW_PLAYER_MAX_CLIENTS; ++i) idle.push_back(std::make_unique<RawPeer>(port));
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto& r : idle) EXPECT_TRUE(r->Read(5000).empty()) << "closed by the server";
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(waited, 0.3) << "not before the time-out";
+    EXPECT_LT(waited, 4.0);
+    ASSERT_TRUE(server.WaitUntil([&] {
+        for (NW_Player* p = server.s_->pNW_PlayerHead; p; p = p->pNext)
+            if (p->f_RecvThread) return false;
+        return true;
+    }));
+    // The lobby drops them; a real player gets in.
+    server.Do([&] { NW_Player_Release_AllSearch(server.m_, server.s_); });
+    EXPECT_EQ(server.Count(), 0);
+    Peer late(Role_Client, port, "late");
+    EXPECT_TRUE(server.WaitUntil([&] { return server.LoggedIn() == 1 && server.Record("late"); }));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // game sleeps, a recording graphics device, silent sound and a key script.
 //   tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot]
 //                    [--end-margin M] [--net-server FILE | --net-client FILE] [--realtime]
+//                    [--stop-lockstep L] [--lobby-rate R] [--start-together DIR N]
 // Prints "frame=F MainFlag=M GameMode=G PhaseNo=P hash=H" every K frames (when asked) and
 // once at the end, then exits 0. --autopilot lets a test pilot fly the player's plane in the
 // battle through key presses (autopilot.h); AUTOPILOT_TRACE=1 prints what it sees.
@@ -11,7 +12,13 @@
 // that port to FILE; --net-client FILE joins the server on 127.0.0.1 at the port in FILE (the
 // key script still walks the screens). --realtime paces the frames at 60 a second of real
 // time, so that two runs can meet on the wire. In network mode each line also carries the
-// network state and the lockstep frame.
+// network state and the lockstep frame, and with --realtime the milliseconds since the start
+// ("ms="), from which the lockstep frames a second are read. --stop-lockstep L ends the run
+// (like the frame count) once the battle's lockstep frame has reached L. --lobby-rate R paces
+// the frames before the battle at R a second instead of 60 (the battle stays at 60). A client
+// waits on the login screen until the port file has something in it. --start-together DIR N
+// holds the first frame until N runs have reached theirs (each leaves a file in DIR), so that
+// the paced frames of runs that took different times to load start at the same moment.
 // --gl runs the same loop, on the same clock, key script, joystick and silent sound, with the
 // real OpenGL device and text under SDL's offscreen video driver (the runner starts its
 // OpenGL build, tirvane-headless-gl, beside it); the state lines are those of the headless
@@ -20,6 +27,7 @@
 // six digits; with --draw-only-shots the device draws only the saved frames and the two
 // before each (every other frame still takes its states, textures and render-target
 // drawing), which makes a long run about as quick as a headless one.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +58,7 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr, "usage: tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot] "
-                 "[--end-margin M] [--net-server FILE | --net-client FILE] [--realtime] "
+                 "[--end-margin M] [--net-server FILE | --net-client FILE] [--realtime] [--stop-lockstep L] [--lobby-rate R] [--start-together DIR N] "
                  "[--gl [--shots DIR --shot-frames LIST [--draw-only-shots]]]\n");
 }
 
@@ -106,6 +114,8 @@ int ExecGlRunner(int argc, char** argv) {
     return 2;
 }
 #endif
+// The run's start, for the times of --realtime lines; zero when not paced.
+std::chrono::steady_clock::time_point RunStart{};
 
 void PrintLine(uint32_t frame) {
     const MainSystem* p = pTempMainSystemST;
@@ -116,6 +126,10 @@ void PrintLine(uint32_t frame) {
                 static_cast<unsigned long long>(Simulation_StateHash(p, a)));
     if (p && p->GameMode == 10)
         std::printf(" NetworkState=%d lockstep=%u", p->NetWork_TirvaneST.NetworkState, p->NetWork_TirvaneST.LockstepFrame);
+    if (RunStart != std::chrono::steady_clock::time_point{})
+        std::printf(" ms=%lld", static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                            std::chrono::steady_clock::now() - RunStart)
+                                                            .count()));
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -126,7 +140,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     std::string data = ".";
     std::string keys;
-    unsigned long frames = 600, every = 0, endMargin = 0;
+    unsigned long frames = 600, every = 0, endMargin = 0, stopLockstep = 0, lobbyRate = 60, together = 0;
+    std::string togetherDir;
     bool stopAfterEnd = false;
     bool pilot = false;
     bool realtime = false;
@@ -170,6 +185,13 @@ int main(int argc, char** argv) {
         } else if (arg == "--end-margin" && hasValue) {
             if (!ParseCount(argv[++i], &endMargin)) { Usage(); return 2; }
             stopAfterEnd = true;
+        } else if (arg == "--stop-lockstep" && hasValue) {
+            if (!ParseCount(argv[++i], &stopLockstep) || stopLockstep == 0) { Usage(); return 2; }
+        } else if (arg == "--start-together" && i + 2 < argc) {
+            togetherDir = argv[++i];
+            if (!ParseCount(argv[++i], &together) || together == 0) { Usage(); return 2; }
+        } else if (arg == "--lobby-rate" && hasValue) {
+            if (!ParseCount(argv[++i], &lobbyRate) || lobbyRate == 0) { Usage(); return 2; }
         } else if (arg == "--every" && hasValue) {
             if (!ParseCount(argv[++i], &every)) { Usage(); return 2; }
         } else {
@@ -221,9 +243,11 @@ int main(int argc, char** argv) {
     };
     netServerFile = absolute(netServerFile);
     netClientFile = absolute(netClientFile);
+    togetherDir = absolute(togetherDir);
     bool ended = false;
     bool netFieldsSet = false, portWritten = false;
     auto lastFrame = std::chrono::steady_clock::now();
+    if (realtime) RunStart = lastFrame;
     const char* traceEnv = std::getenv("AUTOPILOT_TRACE");
     const bool trace = traceEnv && traceEnv[0] == '1';
     unsigned long stopAt = frames;
@@ -239,8 +263,26 @@ int main(int argc, char** argv) {
     nullsys::SetFrameHook([&](uint32_t frame) {
         if (ended) return;
         if (pilot) autopilot::Step(frame, trace);
+        if (together != 0) {
+            const std::string mine = togetherDir + "/" + std::to_string(getpid());
+            files::WriteAtomic(mine, "1", 1);
+            for (int wait = 0; wait < 12000; ++wait) {  // two minutes at most
+                unsigned long n = 0;
+                if (DIR* d = opendir(togetherDir.c_str())) {
+                    while (dirent* e = readdir(d)) n += std::strchr(e->d_name, '.') == nullptr;  // not a .tmp
+                    closedir(d);
+                }
+                if (n >= together) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            together = 0;
+            lastFrame = std::chrono::steady_clock::now();
+            if (realtime) RunStart = lastFrame;
+        }
         if (realtime) {
-            lastFrame += std::chrono::microseconds(16667);
+            const bool battle = pTempMainSystemST && pTempMainSystemST->GameMode == 10 &&
+                                pTempMainSystemST->NetWork_TirvaneST.NetworkState >= 9998;
+            lastFrame += std::chrono::microseconds(battle ? 16667 : 1000000 / lobbyRate);
             std::this_thread::sleep_until(lastFrame);
         }
         if ((!netServerFile.empty() || !netClientFile.empty()) && pTempMainSystemST &&
@@ -252,13 +294,21 @@ int main(int argc, char** argv) {
                     std::vector<uint8_t> text;
                     if (files::ReadAll(netClientFile, &text)) port.assign(text.begin(), text.end());
                     while (!port.empty() && (port.back() == '\n' || port.back() == ' ')) port.pop_back();
+                    // The server may not listen yet: the client waits on the login screen (for
+                    // at most a minute) until it does; with --realtime its frames then catch up.
+                    for (int wait = 0; port.empty() && wait < 6000; ++wait) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        if (files::ReadAll(netClientFile, &text)) port.assign(text.begin(), text.end());
+                        while (!port.empty() && (port.back() == '\n' || port.back() == ' ')) port.pop_back();
+                    }
+                    if (port.empty()) port = "0";
                 }
                 std::memset(n.CNW_NetWorkST.PortText, 0, sizeof n.CNW_NetWorkST.PortText);
                 std::memcpy(n.CNW_NetWorkST.PortText, port.data(), std::min(port.size(), sizeof n.CNW_NetWorkST.PortText - 1));
                 std::memset(n.CNW_NetWorkST.ServerAddress, 0, sizeof n.CNW_NetWorkST.ServerAddress);
                 std::memcpy(n.CNW_NetWorkST.ServerAddress, "127.0.0.1", 9);
                 n.CNW_NetWorkST.BindLoopbackOnly = 1;
-                netFieldsSet = true;
+                netFieldsSet = netClientFile.empty() || port != "0";
             }
             if (!netServerFile.empty() && !portWritten && n.NetworkRole == Role_Server) {
                 const std::string port = std::to_string(net::LocalPort(n.CNW_NetWorkST.MainSocket)) + "\n";
@@ -280,6 +330,10 @@ int main(int argc, char** argv) {
         }
         glrunner::SetDrawing(drawn(frame + 1));
 #endif
+        if (stopLockstep != 0 && stopAt == frames && pTempMainSystemST && pTempMainSystemST->GameMode == 10 &&
+            pTempMainSystemST->NetWork_TirvaneST.NetworkState == 10000 &&
+            pTempMainSystemST->NetWork_TirvaneST.LockstepFrame >= stopLockstep && frame < frames)
+            stopAt = frame;
         if (every != 0 && frame % every == 0 && frame < stopAt) PrintLine(frame);
         if (frame >= stopAt) {
             PrintLine(frame);

@@ -3,8 +3,9 @@
 //
 // Sockets are blocking. The two calls that can wait without end (accept and connect) take a
 // cancel flag and give up soon after it is raised, so the thread blocked in them can always be
-// joined. A receive blocked on a connection is woken by Shutdown (it then returns 0). Sending
-// never raises a signal: a connection the peer has closed makes Send fail.
+// joined. A receive blocked on a connection is woken by Shutdown (it then returns 0). The main
+// thread writes with SendSome, which never waits. Sending never raises a signal: a connection
+// the peer has closed makes a send fail.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -31,11 +32,15 @@ bool Connect(Socket s, uint32_t address, uint16_t port, const std::atomic<bool>*
 // Reads at most len bytes: the count read, 0 when the peer has closed (or Shutdown was called),
 // -1 on an error.
 int Recv(Socket s, void* buffer, int len);
-// Sends all len bytes (a partial write is continued). False when the connection is broken or a
-// write waited longer than the send time-out.
+// Recv that waits at most timeoutMs (without end when negative): kTimedOut when nothing came.
+constexpr int kTimedOut = -2;
+int RecvWait(Socket s, void* buffer, int len, int timeoutMs);
+// Sends all len bytes, waiting for room as long as it takes (a partial write is continued).
+// False when the connection is broken.
 bool Send(Socket s, const void* data, int len);
-// The longest a Send may wait for room in the connection's buffer.
-bool SetSendTimeout(Socket s, uint32_t milliseconds);
+// Writes what the connection takes of len bytes now, without waiting: the count written (0 when
+// it has no room), -1 when the connection is broken.
+int SendSome(Socket s, const void* data, int len);
 // Ends both directions: wakes a thread blocked in Recv or Accept on the socket.
 void Shutdown(Socket s);
 void Close(Socket s);

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "net.h"
@@ -120,6 +121,35 @@ int Recv(Socket s, void* buffer, int len) {
     }
 }
 
+int RecvWait(Socket s, void* buffer, int len, int timeoutMs) {
+    if (s < 0 || len <= 0) return -1;
+    if (timeoutMs >= 0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            pollfd pfd{s, POLLIN, 0};
+            const int r = poll(&pfd, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return -1;
+            if (r == 0) return kTimedOut;
+            break;  // readable, closed or failed: recv tells which
+        }
+    }
+    return Recv(s, buffer, len);
+}
+
+int SendSome(Socket s, const void* data, int len) {
+    if (s < 0 || len < 0) return -1;
+    for (;;) {
+        const ssize_t n = send(s, data, static_cast<size_t>(len), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) return static_cast<int>(n);
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        return -1;
+    }
+}
+
 bool Send(Socket s, const void* data, int len) {
     if (s < 0 || len < 0) return false;
     const char* p = static_cast<const char*>(data);
@@ -127,19 +157,12 @@ bool Send(Socket s, const void* data, int len) {
         const ssize_t n = send(s, p, static_cast<size_t>(len), MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;  // broken, or no room within the send time-out
+            return false;  // broken
         }
         p += n;
         len -= static_cast<int>(n);
     }
     return true;
-}
-
-bool SetSendTimeout(Socket s, uint32_t milliseconds) {
-    timeval tv;
-    tv.tv_sec = static_cast<time_t>(milliseconds / 1000);
-    tv.tv_usec = static_cast<suseconds_t>((milliseconds % 1000) * 1000);
-    return s >= 0 && setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0;
 }
 
 void Shutdown(Socket s) {
