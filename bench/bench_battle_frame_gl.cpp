@@ -35,36 +35,45 @@ int Count(const T* head) {
     return n;
 }
 
-// A busy moment of mission 1: its planes gathered in front of the player's plane, firing
-// their weapons and guns, with explosions, blast rings and debris among them, for two
-// seconds of real frames (so that smoke trails and debris have grown), then held there.
+// A busy moment of mission 1: the player's plane taken to the first wave of its planes, which
+// fire their weapons and guns, with explosions, blast rings and debris among them, for two
+// seconds of real frames (so that smoke trails and debris have grown).
 void MakeBusy(missiongl::Game& g) {
     MainSystem* p = g.s.pMainSystemST;
     nowarea* a = g.s.pareast;
     CPlane* me = a->pPlayerPlane;
     if (!me) return;
-    const dx::Vec3 at{me->WorldMatrix.m[3][0], me->WorldMatrix.m[3][1], me->WorldMatrix.m[3][2]};
-    const dx::Vec3 ahead{me->WorldMatrix.m[2][0], me->WorldMatrix.m[2][1], me->WorldMatrix.m[2][2]};
-    const dx::Vec3 right{me->WorldMatrix.m[0][0], me->WorldMatrix.m[0][1], me->WorldMatrix.m[0][2]};
+    auto pos = [](const CPlane* c) { return dx::Vec3{c->WorldMatrix.m[3][0], c->WorldMatrix.m[3][1], c->WorldMatrix.m[3][2]}; };
+    dx::Vec3 centre{0, 0, 0};
+    int n = 0;
+    for (CPlane* c = p->pPlaneList; c; c = c->pNext)
+        if (c != me) {
+            centre = centre + pos(c);
+            ++n;
+        }
+    if (n == 0) return;
+    centre = centre * (1.0f / static_cast<float>(n));
+    // Behind them, flying their way.
+    const CPlane* lead = me->pNext ? me->pNext : p->pPlaneList;
+    dx::Vec3 ahead{lead->WorldMatrix.m[2][0], 0.0f, lead->WorldMatrix.m[2][2]};
+    ahead = dx::Vec3Normalize(ahead);
+    me->SetPositionAndPosture(ahead, {0, 1, 0}, centre - ahead * 700.0f + dx::Vec3{0, 60, 0});
+    me->Speed = lead->Speed;
+    const dx::Vec3 right = dx::Vec3Normalize(dx::Vec3Cross(dx::Vec3{0, 1, 0}, ahead));
     for (int frame = 0; frame < 120; ++frame) {
-        int i = 0;
-        for (CPlane* c = p->pPlaneList; c; c = c->pNext, ++i) {
+        for (CPlane* c = p->pPlaneList; c; c = c->pNext) {
             if (c == me) continue;
-            const float side = static_cast<float>(i % 5 - 2) * 150.0f;
-            const float height = static_cast<float>(i % 3 - 1) * 80.0f;
-            const dx::Vec3 where = at + ahead * (500.0f + 150.0f * static_cast<float>(i)) + right * side +
-                                   dx::Vec3{0, height, 0};
-            if (frame == 0) c->SetPositionAndPosture(i % 2 ? ahead : right, {0, 1, 0}, where);
             if (frame % 30 == 0) Movement_CWeaponFire(p, c);
-            if (frame % 4 == 0) MachineGunBulletSettings(p, a, where, ahead * -1.0f, 6.0f, c->Belong, 60);
+            if (frame % 4 == 0) MachineGunBulletSettings(p, a, pos(c), right, 6.0f, c->Belong, 60);
         }
         if (frame % 15 == 0) {
-            const dx::Vec3 spot = at + ahead * (700.0f + 40.0f * static_cast<float>(frame % 60)) +
+            const dx::Vec3 spot = centre - ahead * static_cast<float>(frame % 60 * 5) +
                                   right * (static_cast<float>(frame % 45) * 10.0f - 200.0f);
             for (int k = 0; k < 5; ++k) explosionsettings(a, spot + dx::Vec3{k * 8.0f, k * 5.0f, 0}, 16.0f);
             BlastSettings(a, spot, 40.0f);
             for (int k = 0; k < 3; ++k) Initialize_Fragment(p, spot, dx::Vec3{k - 1.0f, 2.0f, 1.0f}, 10.1f);
         }
+        me->Damage = 0.0f;  // the player's plane stays in the fight
         g.Frame();
     }
 }
