@@ -165,11 +165,13 @@ bool TileInView(const MainSystem* p, const MapTileWindow& w, const dx::Vec3& eye
                 int x, int z) {
     const dx::Vec3 centre = GridPoint(p, 2 * x + 1, 2 * z + 1);
     const dx::Vec3 a = dx::Vec3Normalize(centre - eye);
-    const float angle = dx::Acos(dx::Vec3Dot(a, b)) * 57.295776f;
-    const float gx = static_cast<float>(w.CX - x), gz = static_cast<float>(w.CZ - z);
-    const float g = dx::Sqrt(gx * gx + gz * gz);
-    // Tiles within two tiles of the camera's are always drawn, whatever the view.
-    return !(angle > 60.0f && g > 2.0f);
+    // More than 60 degrees off the view: the dot product below the cosine of 60 degrees (the
+    // arccosine falls as the dot product grows, so comparing the dot product decides the same).
+    const bool outside = dx::Vec3Dot(a, b) < MapTileCos60;
+    // Tiles within two tiles of the camera's are always drawn, whatever the view (the grid
+    // distance squared is a whole number, so it is compared with 2 squared).
+    const int gx = w.CX - x, gz = w.CZ - z;
+    return !(outside && gx * gx + gz * gz > 4);
 }
 
 }  // namespace

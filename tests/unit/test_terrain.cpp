@@ -260,6 +260,24 @@ TEST_F(Terrain, ViewCone) {
         EXPECT_EQ(MapRelation_TileVisible(p, w, eye, target, c.x, c.z), c.drawn) << c.x << "," << c.z;
 }
 
+// The view test compares the dot product with MapTileCos60; it must decide every direction as
+// the angle in degrees compared with 60 did: every float dot product near the boundary, and a
+// sweep of the rest of [-1, 1].
+TEST(TerrainViewTest, CosineDecidesAsTheAngleDid) {
+    auto byAngle = [](float dot) { return dx::Acos(dot) * 57.295776f > 60.0f; };
+    auto byCosine = [](float dot) { return dot < MapTileCos60; };
+    int checked = 0;
+    for (float d = 0.49f; d <= 0.51f; d = std::nextafter(d, 1.0f), ++checked)
+        ASSERT_EQ(byCosine(d), byAngle(d)) << d;
+    for (int i = 0; i <= 200000; ++i) {
+        const float d = -1.0f + 2.0f * static_cast<float>(i) / 200000.0f;
+        ASSERT_EQ(byCosine(d), byAngle(d)) << d;
+    }
+    EXPECT_GT(checked, 400000);
+    EXPECT_TRUE(byCosine(std::nextafter(MapTileCos60, 0.0f)));
+    EXPECT_FALSE(byCosine(MapTileCos60));
+}
+
 TEST_F(Terrain, DrawingStagesPerTile) {
     MakeBuffers();
     FillTiles(0, 1);
