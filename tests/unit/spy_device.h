@@ -23,6 +23,7 @@ struct Event {
     uint32_t ss0[static_cast<int>(gfx::SS::Count)] = {};
     gfx::Texture* texture[4] = {};
     dx::Matrix world, view, projection;
+    dx::Viewport viewport;
     bool lightEnabled = false;
     gfx::Light light;  // the last SetLight(0)
 
@@ -171,6 +172,7 @@ private:
         e.world = in_->GetTransform(gfx::TransformType::World);
         e.view = in_->GetTransform(gfx::TransformType::View);
         e.projection = in_->GetTransform(gfx::TransformType::Projection);
+        e.viewport = in_->GetViewport();
         e.stream = stream_;
         e.stride = stride_;
         e.fvf = in_->GetFVF();
