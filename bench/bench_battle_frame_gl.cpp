@@ -104,7 +104,7 @@ void BM_BattleFrameGl(benchmark::State& state) {
     state.counters["debris"] = Count(p->pFragmentList) + Count(p->pFragmentFireList) + Count(p->pFragmentSmokeList);
     for (auto _ : state) g.Draw();
 }
-BENCHMARK(BM_BattleFrameGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
+BENCHMARK(BM_BattleFrameGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The sky and the terrain alone, low over the island, looking down at the coast: the terrain
 // fills the view.

@@ -20,6 +20,7 @@
 #include "core/main_loop.h"
 #include "core/mission_load.h"
 #include "core/music.h"
+#include "core/random.h"
 #include "core/screen_states.h"
 #include "core/sound.h"
 #include "network/network.h"
@@ -65,6 +66,7 @@ public:
             error = "no data tree at " + root;
             return false;
         }
+        Random_Seed(1);  // the same battle every run
         s.pareast = nowarea_Create();
         s.pMainSystemST = MainSystem_Create();
         s.pDB_StatusST = new DB_Status();
