@@ -24,6 +24,9 @@ struct Event {
     gfx::Texture* texture[4] = {};
     dx::Matrix world, view, projection;
     dx::Viewport viewport;
+    // An indexed user-pointer draw: its vertices (numVertices × stride bytes) and indices.
+    std::vector<uint8_t> upVertices;
+    std::vector<uint16_t> upIndices;
     bool lightEnabled = false;
     gfx::Light light;  // the last SetLight(0)
 
@@ -146,6 +149,13 @@ public:
         Event e = Snap(Event::DrawIndexed);
         e.prim = p;
         e.primCount = n;
+        e.numVertices = numVertices;
+        e.stride = stride;
+        if (v) {
+            const auto* bytes = static_cast<const uint8_t*>(v);
+            e.upVertices.assign(bytes, bytes + size_t(minIndex + numVertices) * stride);
+        }
+        if (idx && p == gfx::Primitive::TriangleList) e.upIndices.assign(idx, idx + size_t(n) * 3);
         events.push_back(e);
         in_->DrawIndexedPrimitiveUP(p, minIndex, numVertices, n, idx, v, stride);
     }

@@ -39,10 +39,17 @@ TEST_F(BattleFrame, PassesInTheirOrderWithTheirStates) {
 
     // One clear before the scene; the terrain, then the sky behind it, then the depth cleared
     // for the objects and again for the overlays.
-    const std::vector<std::string> want = {"ClearAll", "Begin", "Draw*", "DrawIndexed", "ClearZ", "ClearZ",
-                                           "Draw*",    "End",   "Present"};  // the last draws: the head-up display
-    ASSERT_EQ(d.Sequence(), want);
+    // The terrain draws once for each pair of texture layers.
     const std::vector<spy::Event>& e = d.events;
+    std::vector<std::string> sequence;
+    for (const spy::Event& ev : e) {
+        const bool terrain = ev.kind == spy::Event::DrawIndexed && ev.fvf == gfx::FVF_VERTEX_TEX2;
+        std::string name = terrain ? "Terrain*" : ev.kind == spy::Event::Draw ? "Draw*" : ev.Name();
+        if (sequence.empty() || sequence.back() != name || name.back() != '*') sequence.push_back(name);
+    }
+    const std::vector<std::string> want = {"ClearAll", "Begin", "Terrain*", "DrawIndexed", "ClearZ", "ClearZ",
+                                           "Draw*",    "End",   "Present"};  // the last draws: the head-up display
+    ASSERT_EQ(sequence, want);
     for (const spy::Event& ev : e)
         if (ev.kind == spy::Event::Clear && ev.clearFlags != gfx::CLEAR_ZBUFFER) {
             EXPECT_EQ(ev.clearFlags, gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER);
@@ -53,9 +60,12 @@ TEST_F(BattleFrame, PassesInTheirOrderWithTheirStates) {
     // The terrain: unlit, depth-tested, U clamped, still fogged, with the sun already set, on
     // the nearest mip level.
     size_t first = 2, last = first;
-    while (last + 1 < e.size() && e[last + 1].kind == spy::Event::Draw) ++last;
-    EXPECT_GT(last - first + 1, 50u);
-    EXPECT_LE(last - first + 1, 324u);
+    while (last + 1 < e.size() && e[last + 1].fvf == gfx::FVF_VERTEX_TEX2) ++last;
+    uint32_t tiles = 0;
+    for (size_t i = first; i <= last; ++i) tiles += e[i].numVertices / 10;
+    EXPECT_GT(tiles, 50u);
+    EXPECT_LE(tiles, 324u);
+    EXPECT_LE(last - first + 1, 30u) << "one draw for each pair of texture layers";
     for (size_t i = first; i <= last; ++i) {
         EXPECT_EQ(e[i].RS(gfx::RS::Lighting), 0u);
         EXPECT_EQ(e[i].RS(gfx::RS::ZEnable), 1u);
