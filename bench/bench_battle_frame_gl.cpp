@@ -170,11 +170,10 @@ void BM_StartUpGl(benchmark::State& state) {
         const auto t1 = std::chrono::steady_clock::now();
         int frames = 0;
         while (g.s.pMainSystemST->MainFlag != MainFlag_Opening && frames < 10000) {
-            g.Frame();
-            sys::Sleep(1);
+            g.Frame(true);
             ++frames;
         }
-        g.Frame();  // the first title frame
+        g.Frame(true);  // the first title frame
         const auto t2 = std::chrono::steady_clock::now();
         const double total = std::chrono::duration<double, std::milli>(t2 - t0).count();
         state.counters["startup_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();

@@ -128,13 +128,16 @@ public:
         return true;
     }
 
-    // One main-loop frame of the current state: the battle's step, its frame and present.
-    void Frame() {
+    // One main-loop frame of the current state: the battle's step, its frame and present;
+    // paced, it waits as the main loop's frame limiter does.
+    void Frame(bool paced = false) {
+        if (paced) FrameLimiter_Reading(&s);
         Framerate = 60;
         s.pareast->LookYaw = 0.0f;
         s.pareast->LookPitch = 0.0f;
         GameLoop_MainFlagSwitch(&s);
         Sound_Listener_CommitDeferredSettings();
+        if (paced) FrameLimiter_Wait(&s);
         sys::Msg m;
         while (sys::PeekMessage(&m))
             if (m.message != sys::WM_QUIT) sys::DispatchMessage(m);
