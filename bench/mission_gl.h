@@ -27,18 +27,10 @@
 #include "render/battle_frame.h"
 #include "render/draw2d.h"
 #include "render/text_dialogs.h"
+#include "battle_frame_world.h"  // DataRoot
 #include "sys.h"
 
 namespace missiongl {
-
-inline std::string DataRoot() {
-    if (const char* d = std::getenv("TIRVANE_DATA")) return d;
-    char exe[PATH_MAX] = {};
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string s = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(".");
-    s = s.substr(0, s.find_last_of('/'));  // bin
-    return s.substr(0, s.find_last_of('/')) + "/data";
-}
 
 // Resident memory of this process in megabytes (VmRSS), 0 when it cannot be read.
 inline double ResidentMegabytes() {
@@ -61,7 +53,7 @@ public:
     bool StartUp() {
         char cwd[PATH_MAX] = {};
         if (getcwd(cwd, sizeof cwd)) saved_ = cwd;
-        const std::string root = DataRoot();
+        const std::string root = benchworld::DataRoot();
         if (chdir(root.c_str()) != 0) {
             error = "no data tree at " + root;
             return false;
