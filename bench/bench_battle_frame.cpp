@@ -2,6 +2,8 @@
 // anything yet), the terrain pass alone, and the terrain's preparation at mission load.
 #include <benchmark/benchmark.h>
 
+#include <climits>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 
@@ -57,8 +59,11 @@ void BM_TerrainInitialize(benchmark::State& state) {
         state.SkipWithError(w.error.c_str());
         return;
     }
+    // The scratch directory is left, and removed, afterwards: the benchmarks that follow
+    // start where this one started.
+    char saved[PATH_MAX] = {};
     char tmpl[] = "/tmp/tirvane-bench-XXXXXX";
-    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) {
+    if (!getcwd(saved, sizeof saved) || !mkdtemp(tmpl) || chdir(tmpl) != 0) {
         state.SkipWithError("no scratch directory");
         return;
     }
@@ -70,6 +75,7 @@ void BM_TerrainInitialize(benchmark::State& state) {
     std::ofstream(dir + "MapTexSetNo.txt") << assetgen::MapTexSetNoText(t);
     w.p->MissionNo = 1;
     for (auto _ : state) MapRelation_Initialize(d.get(), w.p, w.a);
+    if (chdir(saved) != 0) std::perror("chdir");
     std::system((std::string("rm -rf '") + tmpl + "'").c_str());
 }
 BENCHMARK(BM_TerrainInitialize)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,4 @@
-// Battle steps per second on the headless backend: a mission's plane list of 20 computer
+// Battle steps per second on the headless backend: a mission's plane list of 20 (or 50) computer
 // planes and the player's plane over rolling hills, each with its pylons armed.
 #include <benchmark/benchmark.h>
 
@@ -72,6 +72,6 @@ void BM_BattleStep(benchmark::State& state) {
     state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                        benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BattleStep)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleStep)->Arg(20)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

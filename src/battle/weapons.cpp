@@ -288,24 +288,92 @@ void CWeapon::Proc(gfx::Device* d, MainSystem* p, nowarea* a) {
     }
 }
 
+namespace {
+
+// The product a × b in the order MatrixMultiply adds its terms (row i of a scales the rows of
+// b, summed from the first to the fourth), four columns at a time: the same bits, a quarter
+// of the instructions.
+using Row4 = float __attribute__((vector_size(16)));
+
+dx::Matrix MultiplyRows(const dx::Matrix& a, const dx::Matrix& b) {
+    Row4 rb[4];
+    __builtin_memcpy(rb, b.m, sizeof rb);
+    dx::Matrix r;
+    for (int i = 0; i < 4; ++i) {
+        const Row4 row = a.m[i][0] * rb[0] + a.m[i][1] * rb[1] + a.m[i][2] * rb[2] + a.m[i][3] * rb[3];
+        __builtin_memcpy(r.m[i], &row, sizeof row);
+    }
+    return r;
+}
+
+// Every weapon of a plane hangs from the same placement: the plane's axes re-built by LookAt
+// and moved to its position. It depends only on the plane's front, up and position, so it is
+// made once for each new set of them (the planes' weapons follow each other in the list).
+struct PlacementCache {
+    float key[9] = {};
+    bool valid = false;
+    dx::Matrix placed;
+};
+PlacementCache g_placement;
+
+// The pylon's translation as Identity then Move leave it: identity × translation.
+struct PylonCache {
+    const STPlaneKindDiffSt* plane = nullptr;
+    const STWeaponKindDiffSt* weapon = nullptr;
+    int PositionNo = -1;
+    float values[7] = {};  // what the offset is made of, so that a reloaded kind is seen
+    dx::Matrix offset;
+};
+constexpr int kPylonCacheSize = 64;
+PylonCache g_pylons[kPylonCacheSize];
+
+void PylonKey(const STPlaneKindDiffSt* pk, const STWeaponKindDiffSt* wk, float out[7]) {
+    const float v[7] = {pk->WeaponPos_Center.x, pk->WeaponPos_Center.y, pk->WeaponPos_Center.z,
+                        pk->WeaponPos_Wing.x,   pk->WeaponPos_Wing.y,   pk->WeaponPos_Wing.z,
+                        wk ? wk->HangOffset : 0.0f};
+    __builtin_memcpy(out, v, sizeof v);
+}
+
+const dx::Matrix& PylonOffset(const STPlaneKindDiffSt* pk, const STWeaponKindDiffSt* wk, int No) {
+    float values[7];
+    PylonKey(pk, wk, values);
+    const uintptr_t h = (reinterpret_cast<uintptr_t>(pk) >> 4) * 31u + (reinterpret_cast<uintptr_t>(wk) >> 4) * 7u +
+                        static_cast<uintptr_t>(No);
+    PylonCache& c = g_pylons[h % kPylonCacheSize];
+    if (c.plane != pk || c.weapon != wk || c.PositionNo != No || __builtin_memcmp(c.values, values, sizeof values) != 0) {
+        const dx::Vec3 pylon = WeaponPylonPosition(pk, wk, No);
+        c.plane = pk;
+        c.weapon = wk;
+        c.PositionNo = No;
+        __builtin_memcpy(c.values, values, sizeof values);
+        c.offset = MultiplyRows(dx::MatrixIdentity(), dx::MatrixTranslation(pylon.x, pylon.y, pylon.z));
+    }
+    return c.offset;
+}
+
+}  // namespace
+
 void CWeapon::Stick(gfx::Device* d, CPlane* L, int No) {
     if (!L || !L->pKind) {
         WeaponState = WeaponState_End;  // nothing left to hang on
         return;
     }
     // The plane's placement (committed this step), then the pylon in the plane's axes.
-    Identity();
-    WorldMatrix = dx::MatrixIdentity();
     const dx::Vec3 front = FrontOf(L);
     const dx::Vec3 up = Row(L->WorldMatrix, 1);
-    LookAt(&front, &up);
     const dx::Vec3 lp = PosOf(L);
-    Move(lp.x, lp.y, lp.z);
+    const float key[9] = {front.x, front.y, front.z, up.x, up.y, up.z, lp.x, lp.y, lp.z};
+    if (!g_placement.valid || __builtin_memcmp(g_placement.key, key, sizeof key) != 0) {
+        CMatrix m;
+        m.LookAt(&front, &up);
+        m.WorkMatrix = MultiplyRows(m.WorkMatrix, dx::MatrixTranslation(lp.x, lp.y, lp.z));
+        __builtin_memcpy(g_placement.key, key, sizeof key);
+        g_placement.placed = m.WorkMatrix;
+        g_placement.valid = true;
+    }
+    WorkMatrix = g_placement.placed;
     SetTransform(d);
-    Identity();
-    const dx::Vec3 pylon = WeaponPylonPosition(L->pKind, pKind, No);
-    Move(pylon.x, pylon.y, pylon.z);
-    WorkMatrix = dx::MatrixMultiply(WorkMatrix, WorldMatrix);
+    WorkMatrix = MultiplyRows(PylonOffset(L->pKind, pKind, No), WorldMatrix);
     SetTransform(d);
 }
 

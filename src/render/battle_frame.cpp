@@ -26,6 +26,18 @@ void ClearAll(gfx::Device* d) {
     d->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, BattleClearColor, 1.0f, 0);
 }
 
+// The sky dome at depth 1 (the viewport's depth range pinned to its far end): with the depth
+// test it shows only where the depth buffer still holds the clear value.
+void SkyBehind(gfx::Device* d, const dx::Matrix* view, nowarea* a, twodimpic* t) {
+    const dx::Viewport vp = d->GetViewport();
+    dx::Viewport far = vp;
+    far.MinZ = 1.0f;
+    far.MaxZ = 1.0f;
+    d->SetViewport(far);
+    render_sky(d, view, a, t);
+    d->SetViewport(vp);
+}
+
 }  // namespace
 
 gfx::Light SunLight(const nowarea* a) {
@@ -71,27 +83,29 @@ void Render(gfx::Device* d, MainSystem* p, nowarea* a, OnObject* pOnObjectST, tw
     const dx::Matrix view = dx::MatrixLookAtLH(a->CameraEye, a->CameraTarget, a->CameraUp);
     SetFilters0(d, gfx::TEXF_LINEAR);
     d->SetRenderState(gfx::RS::Lighting, 0);
-    ClearAll(d);
-
-    // The sky, always the background.
-    d->SetRenderState(gfx::RS::CullMode, gfx::CULL_CCW);
-    render_sky(d, &view, a, t);
-    ClearDepth(d);
+    // (The target and depth were cleared above; a second clear here would change nothing.)
 
     d->SetRenderState(gfx::RS::ZEnable, 1);
     d->SetRenderState(gfx::RS::Ambient, 0xFF646464u);
     d->SetRenderState(gfx::RS::SpecularEnable, 1);
     d->SetLight(0, SunLight(a));
     d->LightEnable(0, true);
-    d->SetRenderState(gfx::RS::Lighting, 1);
     d->SetRenderState(gfx::RS::CullMode, gfx::CULL_CCW);
-    ClearDepth(d);
 
-    // The terrain, unlit (its colours were fixed when the tiles were filled).
+    // The terrain, unlit (its colours were fixed when the tiles were filled), with the
+    // nearest mip level of its textures.
     d->SetRenderState(gfx::RS::Lighting, 0);
     d->SetSamplerState(0, gfx::SS::AddressU, gfx::TADDRESS_CLAMP);
+    d->SetSamplerState(0, gfx::SS::MipFilter, gfx::TEXF_POINT);
     MapRelation_Render_Map(d, &view, p, a);
     d->SetSamplerState(0, gfx::SS::AddressU, gfx::TADDRESS_WRAP);
+
+    // The sky, always the background: drawn after the terrain at the far end of the depth
+    // range, so that it fills only what the terrain left (the terrain is opaque) and the
+    // pixels the terrain covers are not shaded twice. Its picture is never minified: no mips.
+    d->SetSamplerState(0, gfx::SS::MipFilter, gfx::TEXF_NONE);
+    SkyBehind(d, &view, a, t);
+    d->SetSamplerState(0, gfx::SS::MipFilter, gfx::TEXF_LINEAR);
     d->SetRenderState(gfx::RS::Lighting, 1);
     // The terrain never hides what comes after it: a plane behind a hill stays visible.
     ClearDepth(d);

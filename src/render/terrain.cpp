@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "core/mission_files.h"
@@ -160,16 +161,35 @@ void FanUv(int value, Uv out[9]) {
 constexpr int kFan[10][2] = {{1, 1}, {0, 0}, {0, 1}, {0, 2}, {1, 2},
                              {2, 2}, {2, 1}, {2, 0}, {1, 0}, {0, 0}};
 
+constexpr int kMapTextures = 5;  // MapTexture's entries: layer numbers 0..4
+
+// The tiles of one pair of texture layers drawn in a frame: their vertices and the indices of
+// their triangles. At most 18 × 18 tiles of ten vertices: 16-bit indices suffice.
+struct TerrainBatch {
+    std::vector<VERTEX_TEX2> vertices;
+    std::vector<uint16_t> indices;
+};
+struct TerrainBatches {
+    // Indexed by first layer × (kMapTextures + 1) + second layer + 1 (0: no second).
+    TerrainBatch byLayers[kMapTextures * (kMapTextures + 1)];
+    std::vector<int> order;  // the pairs in the order their first tile was met
+};
+TerrainBatches g_batches;  // kept between frames, so that its storage is reused
+
+constexpr uint16_t kTileVertexCount = 10;
+
 // Angle test of one tile against the view direction b (normalised).
 bool TileInView(const MainSystem* p, const MapTileWindow& w, const dx::Vec3& eye, const dx::Vec3& b,
                 int x, int z) {
     const dx::Vec3 centre = GridPoint(p, 2 * x + 1, 2 * z + 1);
     const dx::Vec3 a = dx::Vec3Normalize(centre - eye);
-    const float angle = dx::Acos(dx::Vec3Dot(a, b)) * 57.295776f;
-    const float gx = static_cast<float>(w.CX - x), gz = static_cast<float>(w.CZ - z);
-    const float g = dx::Sqrt(gx * gx + gz * gz);
-    // Tiles within two tiles of the camera's are always drawn, whatever the view.
-    return !(angle > 60.0f && g > 2.0f);
+    // More than 60 degrees off the view: the dot product below the cosine of 60 degrees (the
+    // arccosine falls as the dot product grows, so comparing the dot product decides the same).
+    const bool outside = dx::Vec3Dot(a, b) < MapTileCos60;
+    // Tiles within two tiles of the camera's are always drawn, whatever the view (the grid
+    // distance squared is a whole number, so it is compared with 2 squared).
+    const int gx = w.CX - x, gz = w.CZ - z;
+    return !(outside && gx * gx + gz * gz > 4);
 }
 
 }  // namespace
@@ -291,37 +311,65 @@ void MapRelation_Render_Map(gfx::Device* d, const dx::Matrix* matView, MainSyste
     d->SetSamplerState(0, gfx::SS::AddressU, gfx::TADDRESS_CLAMP);
     d->SetTexture(3, nullptr);
 
+    // The visible tiles, gathered by their texture layers: one draw for each pair, the tiles'
+    // fans as lists of their eight triangles. Every tile is opaque and depth-tested, so the
+    // order in which they are drawn does not change the picture.
+    TerrainBatches& batches = g_batches;
+    for (TerrainBatch& t : batches.byLayers) {
+        t.vertices.clear();
+        t.indices.clear();
+    }
+    batches.order.clear();
     const dx::Vec3 b = dx::Vec3Normalize(a->CameraTarget - eye);
     for (int z = w.Z0; z < w.Z1; ++z)
         for (int x = w.X0; x < w.X1; ++x) {
             if (!TileInView(p, w, eye, b, x, z)) continue;
             gfx::VertexBuffer* vb = p->TileVertexBuffers[x][z];
-            if (!vb) continue;
+            if (!vb || vb->Size() < kTileVertexCount * sizeof(VERTEX_TEX2)) continue;
             const MapTexLayers t = MapTexSetNo_Decode(p->MapTexSetNo[x][z]);
-            d->SetTextureStageState(0, gfx::TSS::ColorOp, gfx::TOP_SELECTARG1);
-            d->SetTextureStageState(0, gfx::TSS::ColorArg1, gfx::TA_TEXTURE);
-            if (t.Second >= 0) {
-                // The upper texture over the lower by its own alpha, then the vertex colour.
-                d->SetTextureStageState(1, gfx::TSS::ColorOp, gfx::TOP_BLENDTEXTUREALPHA);
-                d->SetTextureStageState(1, gfx::TSS::ColorArg1, gfx::TA_TEXTURE);
-                d->SetTextureStageState(1, gfx::TSS::ColorArg2, gfx::TA_CURRENT);
-                d->SetTextureStageState(2, gfx::TSS::ColorOp, gfx::TOP_MODULATE);
-                d->SetTextureStageState(2, gfx::TSS::ColorArg1, gfx::TA_CURRENT);
-                d->SetTextureStageState(2, gfx::TSS::ColorArg2, gfx::TA_DIFFUSE);
-                d->SetTexture(0, p->MapTexture[t.First]);
-                d->SetTexture(1, p->MapTexture[t.Second]);
-            } else {
-                d->SetTextureStageState(1, gfx::TSS::ColorOp, gfx::TOP_MODULATE);
-                d->SetTextureStageState(1, gfx::TSS::ColorArg1, gfx::TA_CURRENT);
-                d->SetTextureStageState(1, gfx::TSS::ColorArg2, gfx::TA_DIFFUSE);
-                d->SetTextureStageState(2, gfx::TSS::ColorOp, gfx::TOP_DISABLE);
-                d->SetTexture(0, p->MapTexture[t.First]);
-                d->SetTexture(1, nullptr);
+            const int key = t.First * (kMapTextures + 1) + (t.Second + 1);
+            TerrainBatch& batch = batches.byLayers[key];
+            if (batch.vertices.empty()) batches.order.push_back(key);
+            const auto* v = static_cast<const VERTEX_TEX2*>(vb->Lock());
+            const auto base = static_cast<uint16_t>(batch.vertices.size());
+            if (v) batch.vertices.insert(batch.vertices.end(), v, v + kTileVertexCount);
+            vb->Unlock();
+            if (!v) continue;
+            for (uint16_t i = 1; i + 1 < kTileVertexCount; ++i) {
+                batch.indices.push_back(base);
+                batch.indices.push_back(static_cast<uint16_t>(base + i));
+                batch.indices.push_back(static_cast<uint16_t>(base + i + 1));
             }
-            d->SetStreamSource(vb, sizeof(VERTEX_TEX2));
-            d->SetFVF(gfx::FVF_VERTEX_TEX2);
-            d->DrawPrimitive(gfx::Primitive::TriangleFan, 0, 8);
         }
+
+    for (const int key : batches.order) {
+        const TerrainBatch& batch = batches.byLayers[key];
+        const int first = key / (kMapTextures + 1), second = key % (kMapTextures + 1) - 1;
+        d->SetTextureStageState(0, gfx::TSS::ColorOp, gfx::TOP_SELECTARG1);
+        d->SetTextureStageState(0, gfx::TSS::ColorArg1, gfx::TA_TEXTURE);
+        if (second >= 0) {
+            // The upper texture over the lower by its own alpha, then the vertex colour.
+            d->SetTextureStageState(1, gfx::TSS::ColorOp, gfx::TOP_BLENDTEXTUREALPHA);
+            d->SetTextureStageState(1, gfx::TSS::ColorArg1, gfx::TA_TEXTURE);
+            d->SetTextureStageState(1, gfx::TSS::ColorArg2, gfx::TA_CURRENT);
+            d->SetTextureStageState(2, gfx::TSS::ColorOp, gfx::TOP_MODULATE);
+            d->SetTextureStageState(2, gfx::TSS::ColorArg1, gfx::TA_CURRENT);
+            d->SetTextureStageState(2, gfx::TSS::ColorArg2, gfx::TA_DIFFUSE);
+            d->SetTexture(0, p->MapTexture[first]);
+            d->SetTexture(1, p->MapTexture[second]);
+        } else {
+            d->SetTextureStageState(1, gfx::TSS::ColorOp, gfx::TOP_MODULATE);
+            d->SetTextureStageState(1, gfx::TSS::ColorArg1, gfx::TA_CURRENT);
+            d->SetTextureStageState(1, gfx::TSS::ColorArg2, gfx::TA_DIFFUSE);
+            d->SetTextureStageState(2, gfx::TSS::ColorOp, gfx::TOP_DISABLE);
+            d->SetTexture(0, p->MapTexture[first]);
+            d->SetTexture(1, nullptr);
+        }
+        d->SetFVF(gfx::FVF_VERTEX_TEX2);
+        d->DrawIndexedPrimitiveUP(gfx::Primitive::TriangleList, 0, static_cast<uint32_t>(batch.vertices.size()),
+                                  static_cast<uint32_t>(batch.indices.size() / 3), batch.indices.data(),
+                                  batch.vertices.data(), sizeof(VERTEX_TEX2));
+    }
 
     d->SetTextureStageState(1, gfx::TSS::ColorOp, gfx::TOP_DISABLE);
     d->SetTextureStageState(0, gfx::TSS::ColorOp, gfx::TOP_MODULATE);

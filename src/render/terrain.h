@@ -60,6 +60,11 @@ struct MapTileWindow {
     int CX, CZ;
 };
 MapTileWindow MapRelation_TileWindow(const dx::Vec3& eye);
+// The view test's cosine of 60 degrees: a tile whose direction from the eye has a smaller
+// dot product with the view direction is more than 60 degrees off it. It is the float just
+// below 0.5, the smallest dot product whose arccosine in degrees (in floats, as the angle was
+// computed) is no more than 60, so that the test decides every tile as the angle did.
+constexpr float MapTileCos60 = 0x1.fffffcp-2f;
 // True when tile (x, z) is drawn for that eye and target.
 bool MapRelation_TileVisible(const MainSystem* pMainSystemST, const MapTileWindow& w,
                              const dx::Vec3& eye, const dx::Vec3& target, int x, int z);

@@ -12,6 +12,26 @@
 
 namespace {
 
+// LP_NUM_THREADS as the test program was started with it (before any window loaded a driver).
+const char* const kThreadsAtStart = std::getenv("LP_NUM_THREADS");
+
+// Unless the user chose, the software rasteriser gets at most four threads (one per processor
+// up to four), set before the driver is loaded; a user's choice is left as it is.
+TEST(SysSdl, SoftwareRasteriserThreadsAreLimitedUnlessChosen) {
+    const std::string chosen = kThreadsAtStart ? kThreadsAtStart : "";
+    if (!sys::CreateGameWindow("threads", nullptr, false)) GTEST_SKIP() << "no SDL window";
+    const char* now = std::getenv("LP_NUM_THREADS");
+    sys::DestroyGameWindow();
+    ASSERT_NE(now, nullptr);
+    if (kThreadsAtStart) {
+        EXPECT_EQ(std::string(now), chosen);
+    } else {
+        const int n = std::atoi(now);
+        EXPECT_GE(n, 1);
+        EXPECT_LE(n, 4);
+    }
+}
+
 std::vector<sys::Msg> g_seen;
 
 int64_t Proc(uint32_t message, uint64_t wParam, int64_t lParam) {

@@ -23,6 +23,10 @@ struct Event {
     uint32_t ss0[static_cast<int>(gfx::SS::Count)] = {};
     gfx::Texture* texture[4] = {};
     dx::Matrix world, view, projection;
+    dx::Viewport viewport;
+    // An indexed user-pointer draw: its vertices (numVertices × stride bytes) and indices.
+    std::vector<uint8_t> upVertices;
+    std::vector<uint16_t> upIndices;
     bool lightEnabled = false;
     gfx::Light light;  // the last SetLight(0)
 
@@ -145,6 +149,13 @@ public:
         Event e = Snap(Event::DrawIndexed);
         e.prim = p;
         e.primCount = n;
+        e.numVertices = numVertices;
+        e.stride = stride;
+        if (v) {
+            const auto* bytes = static_cast<const uint8_t*>(v);
+            e.upVertices.assign(bytes, bytes + size_t(minIndex + numVertices) * stride);
+        }
+        if (idx && p == gfx::Primitive::TriangleList) e.upIndices.assign(idx, idx + size_t(n) * 3);
         events.push_back(e);
         in_->DrawIndexedPrimitiveUP(p, minIndex, numVertices, n, idx, v, stride);
     }
@@ -171,6 +182,7 @@ private:
         e.world = in_->GetTransform(gfx::TransformType::World);
         e.view = in_->GetTransform(gfx::TransformType::View);
         e.projection = in_->GetTransform(gfx::TransformType::Projection);
+        e.viewport = in_->GetViewport();
         e.stream = stream_;
         e.stride = stride_;
         e.fvf = in_->GetFVF();

@@ -37,11 +37,19 @@ TEST_F(BattleFrame, PassesInTheirOrderWithTheirStates) {
     spy::Device d(device.get());
     Frame(&d);
 
-    const std::vector<std::string> want = {"ClearAll", "Begin",  "ClearAll", "DrawIndexed", "ClearZ", "ClearZ",
-                                           "Draw*",    "ClearZ", "ClearZ",   "Draw*",       "End",
-                                           "Present"};  // the last draws: the head-up display
-    ASSERT_EQ(d.Sequence(), want);
+    // One clear before the scene; the terrain, then the sky behind it, then the depth cleared
+    // for the objects and again for the overlays.
+    // The terrain draws once for each pair of texture layers.
     const std::vector<spy::Event>& e = d.events;
+    std::vector<std::string> sequence;
+    for (const spy::Event& ev : e) {
+        const bool terrain = ev.kind == spy::Event::DrawIndexed && ev.fvf == gfx::FVF_VERTEX_TEX2;
+        std::string name = terrain ? "Terrain*" : ev.kind == spy::Event::Draw ? "Draw*" : ev.Name();
+        if (sequence.empty() || sequence.back() != name || name.back() != '*') sequence.push_back(name);
+    }
+    const std::vector<std::string> want = {"ClearAll", "Begin", "Terrain*", "DrawIndexed", "ClearZ", "ClearZ",
+                                           "Draw*",    "End",   "Present"};  // the last draws: the head-up display
+    ASSERT_EQ(sequence, want);
     for (const spy::Event& ev : e)
         if (ev.kind == spy::Event::Clear && ev.clearFlags != gfx::CLEAR_ZBUFFER) {
             EXPECT_EQ(ev.clearFlags, gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER);
@@ -49,8 +57,33 @@ TEST_F(BattleFrame, PassesInTheirOrderWithTheirStates) {
         }
 
     const dx::Matrix view = dx::MatrixLookAtLH(a->CameraEye, a->CameraTarget, a->CameraUp);
-    // The sky: around the eye, its own far plane, unlit, culled counter-clockwise, fogged.
-    const spy::Event& skyDraw = e[3];
+    // The terrain: unlit, depth-tested, U clamped, still fogged, with the sun already set, on
+    // the nearest mip level.
+    size_t first = 2, last = first;
+    while (last + 1 < e.size() && e[last + 1].fvf == gfx::FVF_VERTEX_TEX2) ++last;
+    uint32_t tiles = 0;
+    for (size_t i = first; i <= last; ++i) tiles += e[i].numVertices / 10;
+    EXPECT_GT(tiles, 50u);
+    EXPECT_LE(tiles, 324u);
+    EXPECT_LE(last - first + 1, 30u) << "one draw for each pair of texture layers";
+    for (size_t i = first; i <= last; ++i) {
+        EXPECT_EQ(e[i].RS(gfx::RS::Lighting), 0u);
+        EXPECT_EQ(e[i].RS(gfx::RS::ZEnable), 1u);
+        EXPECT_EQ(e[i].RS(gfx::RS::FogEnable), 1u);
+        EXPECT_EQ(e[i].SS0(gfx::SS::AddressU), gfx::TADDRESS_CLAMP);
+        EXPECT_EQ(e[i].SS0(gfx::SS::MipFilter), gfx::TEXF_POINT);
+        EXPECT_EQ(e[i].SS0(gfx::SS::MinFilter), gfx::TEXF_LINEAR);
+        EXPECT_EQ(e[i].fvf, gfx::FVF_VERTEX_TEX2);
+        EXPECT_TRUE(e[i].lightEnabled);
+        EXPECT_TRUE(SameMatrix(e[i].view, view));
+        EXPECT_EQ(e[i].viewport.MinZ, 0.0f);
+        EXPECT_EQ(e[i].viewport.MaxZ, 1.0f);
+    }
+
+    // The sky: around the eye, its own far plane, unlit, culled counter-clockwise, fogged, at
+    // the far end of the depth range with the depth test on (it fills only what the terrain
+    // left), U wrapping, without mips.
+    const spy::Event& skyDraw = e[last + 1];
     EXPECT_EQ(skyDraw.prim, gfx::Primitive::TriangleList);
     EXPECT_EQ(skyDraw.numVertices, 42u);
     EXPECT_EQ(skyDraw.primCount, 80u);
@@ -64,31 +97,22 @@ TEST_F(BattleFrame, PassesInTheirOrderWithTheirStates) {
     EXPECT_EQ(skyDraw.texture[0], a->BattleTexture[2]);
     EXPECT_EQ(skyDraw.TSS(0, gfx::TSS::ColorArg1), gfx::TA_TEXTURE);
     EXPECT_EQ(skyDraw.TSS(0, gfx::TSS::ColorOp), gfx::TOP_MODULATE);
+    EXPECT_EQ(skyDraw.TSS(1, gfx::TSS::ColorOp), gfx::TOP_DISABLE);
     EXPECT_EQ(skyDraw.RS(gfx::RS::Lighting), 0u);
     EXPECT_EQ(skyDraw.RS(gfx::RS::CullMode), gfx::CULL_CCW);
+    EXPECT_EQ(skyDraw.RS(gfx::RS::ZEnable), 1u);
+    EXPECT_EQ(skyDraw.viewport.MinZ, 1.0f);
+    EXPECT_EQ(skyDraw.viewport.MaxZ, 1.0f);
+    EXPECT_EQ(skyDraw.SS0(gfx::SS::AddressU), gfx::TADDRESS_WRAP);
     EXPECT_EQ(skyDraw.RS(gfx::RS::FogEnable), 1u);
     EXPECT_EQ(skyDraw.RS(gfx::RS::RangeFogEnable), 1u);
     EXPECT_EQ(skyDraw.RS(gfx::RS::FogVertexMode), gfx::FOG_LINEAR);
     EXPECT_EQ(skyDraw.RS(gfx::RS::FogColor), dx::ColorValue(0.5f, 0.6f, 0.7f, 1.0f));
     EXPECT_EQ(gfx::DWtoF(skyDraw.RS(gfx::RS::FogStart)), 1.0f);
     EXPECT_EQ(gfx::DWtoF(skyDraw.RS(gfx::RS::FogEnd)), 2500.0f * 0.4f + 7300.0f);
-    for (gfx::SS s : {gfx::SS::MipFilter, gfx::SS::MinFilter, gfx::SS::MagFilter})
-        EXPECT_EQ(skyDraw.SS0(s), gfx::TEXF_LINEAR);
+    EXPECT_EQ(skyDraw.SS0(gfx::SS::MipFilter), gfx::TEXF_NONE);
+    for (gfx::SS s : {gfx::SS::MinFilter, gfx::SS::MagFilter}) EXPECT_EQ(skyDraw.SS0(s), gfx::TEXF_LINEAR);
 
-    // The terrain: unlit, depth-tested, U clamped, still fogged, with the sun already set.
-    size_t first = 6, last = first;
-    while (last + 1 < e.size() && e[last + 1].kind == spy::Event::Draw) ++last;
-    EXPECT_GT(last - first + 1, 50u);
-    EXPECT_LE(last - first + 1, 324u);
-    for (size_t i = first; i <= last; ++i) {
-        EXPECT_EQ(e[i].RS(gfx::RS::Lighting), 0u);
-        EXPECT_EQ(e[i].RS(gfx::RS::ZEnable), 1u);
-        EXPECT_EQ(e[i].RS(gfx::RS::FogEnable), 1u);
-        EXPECT_EQ(e[i].SS0(gfx::SS::AddressU), gfx::TADDRESS_CLAMP);
-        EXPECT_EQ(e[i].fvf, gfx::FVF_VERTEX_TEX2);
-        EXPECT_TRUE(e[i].lightEnabled);
-        EXPECT_TRUE(SameMatrix(e[i].view, view));
-    }
     // The sun: the mean of the two sky colours with alpha 0, no ambient, along LightDirection.
     const gfx::Light& sun = e[first].light;
     const float mean[3] = {(0.5f + 0.1f) / 2, (0.6f + 0.2f) / 2, (0.7f + 0.9f) / 2};
@@ -101,15 +125,17 @@ TEST_F(BattleFrame, PassesInTheirOrderWithTheirStates) {
     EXPECT_EQ(sun.Ambient.r + sun.Ambient.g + sun.Ambient.b + sun.Ambient.a, 0.0f);
     EXPECT_TRUE(sun.Direction == a->LightDirection);
 
-    // After the terrain: lit again with U wrapping, for the meshes.
-    const spy::Event& afterTerrain = e[last + 1];
+    // After the sky: lit again with U wrapping, the full depth range, for the meshes.
+    const spy::Event& afterTerrain = e[last + 2];
     EXPECT_EQ(afterTerrain.kind, spy::Event::Clear);
+    EXPECT_EQ(afterTerrain.viewport.MinZ, 0.0f);
+    EXPECT_EQ(afterTerrain.SS0(gfx::SS::MipFilter), gfx::TEXF_LINEAR);
     EXPECT_EQ(afterTerrain.RS(gfx::RS::Lighting), 1u);
     EXPECT_EQ(afterTerrain.SS0(gfx::SS::AddressU), gfx::TADDRESS_WRAP);
     EXPECT_EQ(afterTerrain.TSS(1, gfx::TSS::ColorOp), gfx::TOP_DISABLE);
 
     // The overlays' clear: fog and lighting off, depth writes on, normal blending.
-    const spy::Event& overlays = e[last + 2];
+    const spy::Event& overlays = e[last + 3];
     EXPECT_EQ(overlays.RS(gfx::RS::FogEnable), 0u);
     EXPECT_EQ(overlays.RS(gfx::RS::Lighting), 0u);
     EXPECT_EQ(overlays.RS(gfx::RS::ZWriteEnable), 1u);

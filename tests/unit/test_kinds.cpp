@@ -118,10 +118,16 @@ TEST_F(Kinds, GeneratedPlaneMeshesMatchTheirKinds) {
 }
 
 TEST_F(Kinds, MissingMeshesStayInTheirListsEmpty) {
-    ASSERT_EQ(chdir(saved), 0);  // no data tree here: every mesh fails
+    // An empty directory of its own: every mesh fails (the directory the tests started in
+    // may itself be a data tree).
+    char empty[] = "/tmp/tirvane-kinds-XXXXXX";
+    ASSERT_NE(mkdtemp(empty), nullptr);
+    ASSERT_EQ(chdir(empty), 0);
     testing::internal::CaptureStderr();
     BuildAll();
     testing::internal::GetCapturedStderr();
+    EXPECT_EQ(chdir(saved), 0);
+    rmdir(empty);
     EXPECT_EQ(Count(p->pPlaneXFileList), 12);
     for (CXFile* x = p->pPlaneXFileList; x; x = x->pNext) EXPECT_EQ(x->dwNumMaterials, 0u);
     EXPECT_EQ(STPlaneKindDiffSt_Find(p, 3)->pXFile, CXFile_Find(p->pPlaneXFileList, 3));

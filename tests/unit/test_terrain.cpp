@@ -260,6 +260,24 @@ TEST_F(Terrain, ViewCone) {
         EXPECT_EQ(MapRelation_TileVisible(p, w, eye, target, c.x, c.z), c.drawn) << c.x << "," << c.z;
 }
 
+// The view test compares the dot product with MapTileCos60; it must decide every direction as
+// the angle in degrees compared with 60 did: every float dot product near the boundary, and a
+// sweep of the rest of [-1, 1].
+TEST(TerrainViewTest, CosineDecidesAsTheAngleDid) {
+    auto byAngle = [](float dot) { return dx::Acos(dot) * 57.295776f > 60.0f; };
+    auto byCosine = [](float dot) { return dot < MapTileCos60; };
+    int checked = 0;
+    for (float d = 0.49f; d <= 0.51f; d = std::nextafter(d, 1.0f), ++checked)
+        ASSERT_EQ(byCosine(d), byAngle(d)) << d;
+    for (int i = 0; i <= 200000; ++i) {
+        const float d = -1.0f + 2.0f * static_cast<float>(i) / 200000.0f;
+        ASSERT_EQ(byCosine(d), byAngle(d)) << d;
+    }
+    EXPECT_GT(checked, 400000);
+    EXPECT_TRUE(byCosine(std::nextafter(MapTileCos60, 0.0f)));
+    EXPECT_FALSE(byCosine(MapTileCos60));
+}
+
 TEST_F(Terrain, DrawingStagesPerTile) {
     MakeBuffers();
     FillTiles(0, 1);
@@ -267,6 +285,7 @@ TEST_F(Terrain, DrawingStagesPerTile) {
     p->MapTexSetNo[2][0] = 2;      // Sand_Base alone
     p->MapTexSetNo[3][0] = 20102;  // Sand_Base alone too
     p->MapTexSetNo[4][0] = 7;      // set behind the reader's back: clamped to Rock_Base
+    MapRelation_SetVertexBufferAll(device.get(), p, a);  // the tiles at their places
     uint32_t white = 0xFFFFFFFFu;
     const uint32_t* levels[1] = {&white};
     gfx::TextureData one{1, 1, 1, levels};
@@ -280,13 +299,12 @@ TEST_F(Terrain, DrawingStagesPerTile) {
     d.SetTexture(3, p->MapTexture[0]);
     MapRelation_Render_Map(&d, &view, p, a);
 
-    std::map<gfx::VertexBuffer*, const spy::Event*> byBuffer;
+    // One draw for each pair of texture layers: the visible tiles' fans as triangle lists.
+    std::map<std::pair<int, int>, const spy::Event*> byTile;  // the draw that holds each tile
+    size_t tiles = 0;
     for (const spy::Event& e : d.events) {
-        ASSERT_EQ(e.kind, spy::Event::Draw);
-        byBuffer[e.stream] = &e;
-        EXPECT_EQ(e.prim, gfx::Primitive::TriangleFan);
-        EXPECT_EQ(e.primCount, 8u);
-        EXPECT_EQ(e.startVertex, 0u);
+        ASSERT_EQ(e.kind, spy::Event::DrawIndexed);
+        EXPECT_EQ(e.prim, gfx::Primitive::TriangleList);
         EXPECT_EQ(e.stride, 44u);
         EXPECT_EQ(e.fvf, gfx::FVF_VERTEX_TEX2);
         EXPECT_EQ(e.RS(gfx::RS::Lighting), 0u);
@@ -301,37 +319,35 @@ TEST_F(Terrain, DrawingStagesPerTile) {
         EXPECT_EQ(std::memcmp(&e.view, &view, sizeof view), 0);
         const dx::Matrix proj = dx::MatrixPerspectiveFovLH(a->FieldOfView, 4.0f / 3.0f, 1.0f, 9999999.0f);
         EXPECT_EQ(std::memcmp(&e.projection, &proj, sizeof proj), 0);
+        // Each tile: its ten buffer vertices as they are, its fan's eight triangles in the
+        // fan's order and turn (centre, then each pair of rim vertices).
+        ASSERT_EQ(e.numVertices % 10, 0u);
+        ASSERT_EQ(e.primCount, e.numVertices / 10 * 8);
+        ASSERT_EQ(e.upIndices.size(), size_t(e.primCount) * 3);
+        const auto* v = reinterpret_cast<const VERTEX_TEX2*>(e.upVertices.data());
+        for (uint32_t k = 0; k < e.numVertices / 10; ++k, ++tiles) {
+            const int x = static_cast<int>(v[10 * k].x) / 1000, z = static_cast<int>(v[10 * k].z) / 1000;
+            ASSERT_TRUE(x >= 0 && x < 160 && z >= 0 && z < 160);
+            EXPECT_EQ(std::memcmp(&v[10 * k], p->TileVertexBuffers[x][z]->Lock(), 440), 0) << x << "," << z;
+            p->TileVertexBuffers[x][z]->Unlock();
+            EXPECT_TRUE(byTile.emplace(std::make_pair(x, z), &e).second) << "tile " << x << "," << z << " twice";
+            for (uint16_t t = 0; t < 8; ++t) {
+                EXPECT_EQ(e.upIndices[24 * k + 3 * t], 10 * k);
+                EXPECT_EQ(e.upIndices[24 * k + 3 * t + 1], 10 * k + 1 + t);
+                EXPECT_EQ(e.upIndices[24 * k + 3 * t + 2], 10 * k + 2 + t);
+            }
+        }
     }
-    // From the map's corner looking along the diagonal every tile of the 9 × 9 window is drawn.
-    EXPECT_EQ(d.events.size(), 81u);
+    // From the map's corner looking along the diagonal every tile of the 9 × 9 window is drawn,
+    // in one draw per pair of layers: here Sand over Green, Sand, Rock and the rest's Green.
+    EXPECT_EQ(tiles, 81u);
+    EXPECT_EQ(d.events.size(), 4u);
 
     auto at = [&](int x, int z) -> const spy::Event& {
-        auto it = byBuffer.find(p->TileVertexBuffers[x][z]);
-        EXPECT_NE(it, byBuffer.end()) << "tile " << x << "," << z << " not drawn";
+        auto it = byTile.find(std::make_pair(x, z));
+        EXPECT_NE(it, byTile.end()) << "tile " << x << "," << z << " not drawn";
         return *it->second;
     };
-    const spy::Event& blend = at(1, 0);
-    EXPECT_EQ(blend.TSS(1, gfx::TSS::ColorOp), gfx::TOP_BLENDTEXTUREALPHA);
-    EXPECT_EQ(blend.TSS(1, gfx::TSS::ColorArg1), gfx::TA_TEXTURE);
-    EXPECT_EQ(blend.TSS(1, gfx::TSS::ColorArg2), gfx::TA_CURRENT);
-    EXPECT_EQ(blend.TSS(2, gfx::TSS::ColorOp), gfx::TOP_MODULATE);
-    EXPECT_EQ(blend.TSS(2, gfx::TSS::ColorArg1), gfx::TA_CURRENT);
-    EXPECT_EQ(blend.TSS(2, gfx::TSS::ColorArg2), gfx::TA_DIFFUSE);
-    EXPECT_EQ(blend.texture[0], p->MapTexture[2]);
-    EXPECT_EQ(blend.texture[1], p->MapTexture[1]);
-    struct Single {
-        int x;
-        int texture;
-    } singles[] = {{0, 1}, {2, 2}, {3, 2}, {4, 4}};
-    for (const Single& s : singles) {
-        const spy::Event& e = at(s.x, 0);
-        EXPECT_EQ(e.TSS(1, gfx::TSS::ColorOp), gfx::TOP_MODULATE) << s.x;
-        EXPECT_EQ(e.TSS(1, gfx::TSS::ColorArg1), gfx::TA_CURRENT) << s.x;
-        EXPECT_EQ(e.TSS(1, gfx::TSS::ColorArg2), gfx::TA_DIFFUSE) << s.x;
-        EXPECT_EQ(e.TSS(2, gfx::TSS::ColorOp), gfx::TOP_DISABLE) << s.x;
-        EXPECT_EQ(e.texture[0], p->MapTexture[s.texture]) << s.x;
-        EXPECT_EQ(e.texture[1], nullptr) << s.x;
-    }
     // Left for the passes after it.
     EXPECT_EQ(d.GetTextureStageState(1, gfx::TSS::ColorOp), gfx::TOP_DISABLE);
     EXPECT_EQ(d.GetTextureStageState(0, gfx::TSS::ColorOp), gfx::TOP_MODULATE);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,49 @@ TEST(WeaponFlight, PylonPositions) {
         EXPECT_NEAR(v.x, c.want.x, 1e-5f) << c.no;
         EXPECT_NEAR(v.y, c.want.y, 1e-5f) << c.no;
         EXPECT_NEAR(v.z, c.want.z, 1e-5f) << c.no;
+    }
+}
+
+// A hanging weapon's matrix is the from-scratch placement to the bit (the plane's axes re-built
+// by LookAt and moved to its position, then the pylon in them), whatever the order of planes,
+// pylons and kinds it is asked for, and also after a kind's pylon values change.
+TEST(WeaponFlight, HangingWeaponsMatchTheFromScratchPlacementBitForBit) {
+    World w;
+    STPlaneKindDiffSt pk{};
+    pk.WeaponPos_Center = dx::Vec3{0, -1, 2};
+    pk.WeaponPos_Wing = dx::Vec3{3, -0.5f, -1};
+    STWeaponKindDiffSt wk{};
+    wk.HangOffset = 0.35f;
+    auto fromScratch = [](const CPlane& L, const STPlaneKindDiffSt* k, const STWeaponKindDiffSt* x, int no) {
+        CMatrix m;
+        const dx::Vec3 front{L.WorldMatrix.m[2][0], L.WorldMatrix.m[2][1], L.WorldMatrix.m[2][2]};
+        const dx::Vec3 up{L.WorldMatrix.m[1][0], L.WorldMatrix.m[1][1], L.WorldMatrix.m[1][2]};
+        m.LookAt(&front, &up);
+        m.Move(L.WorldMatrix.m[3][0], L.WorldMatrix.m[3][1], L.WorldMatrix.m[3][2]);
+        m.SetTransform(nullptr);
+        m.Identity();
+        const dx::Vec3 pylon = WeaponPylonPosition(k, x, no);
+        m.Move(pylon.x, pylon.y, pylon.z);
+        return dx::MatrixMultiply(m.WorkMatrix, m.WorldMatrix);
+    };
+    CPlane a, b;
+    a.pKind = &pk;
+    b.pKind = &pk;
+    a.SetPositionAndPosture({0.3f, -0.2f, 0.9f}, {0.1f, 1, 0.25f}, {80000.5f, 2500.25f, -42000.75f});
+    b.SetPositionAndPosture({-1, 0, 0}, {0, 1, 0}, {-0.0f, 0, 1e-3f});
+    CWeapon x;
+    x.pKind = &wk;
+    const int pylons[] = {11, 12, 13, 16, 17, 21, 23, 27};
+    for (int round = 0; round < 2; ++round) {
+        for (CPlane* L : {&a, &b, &a})
+            for (int no : pylons) {
+                x.Stick(nullptr, L, no);
+                const dx::Matrix want = fromScratch(*L, &pk, &wk, no);
+                EXPECT_EQ(std::memcmp(&x.WorldMatrix, &want, sizeof want), 0) << "pylon " << no << " round " << round;
+                EXPECT_EQ(std::memcmp(&x.WorkMatrix, &want, sizeof want), 0) << "pylon " << no;
+            }
+        pk.WeaponPos_Wing.x = 2.5f;  // the same kind's values changed in place
+        wk.HangOffset = 0.5f;
     }
 }
 

@@ -528,6 +528,8 @@ private:
     std::unordered_set<GlTexture*> textures_;
     std::unordered_set<GlSurface*> depthSurfaces_;
     uint32_t nextTextureId_ = 1;
+    // Texel bytes uploaded since the heap was last given back (see Present).
+    size_t uploadedSinceTrim_ = 0;
 
     // Matrices derived from the transforms.
     float wvp_[16] = {}, wv_[16] = {};
@@ -1262,6 +1264,15 @@ void GlDevice::Capture() {
 
 long GlDevice::Present() {
     ++presents_;
+#if defined(__GLIBC__)
+    // A loading burst (pictures decoded, resized and keyed, their mips built, then handed to
+    // the driver) leaves tens of megabytes of freed heap that the trim threshold set for the
+    // software rasteriser keeps; the first frame after it gives that memory back.
+    if (uploadedSinceTrim_ >= (4u << 20)) {
+        malloc_trim(0);
+        uploadedSinceTrim_ = 0;
+    }
+#endif
     if (!shotDir_.empty() && shotFrames_.count(presents_)) Capture();
     if (!WindowAlive()) return OK;  // nothing to show it in
 
@@ -1280,12 +1291,15 @@ long GlDevice::Present() {
     glf::Disable(GL_BLEND);
     glf::Disable(GL_CULL_FACE);
     glf::Disable(GL_SCISSOR_TEST);
-    glf::ClearColor(0, 0, 0, 1);
-    glf::Clear(GL_COLOR_BUFFER_BIT);
+    const bool exact = r.w == int(kBackW) && r.h == int(kBackH);
+    // Bars beside or above the picture only when the window is not 4:3 or larger than it.
+    if (r.x != 0 || r.y != 0 || r.w != dw || r.h != dh) {
+        glf::ClearColor(0, 0, 0, 1);
+        glf::Clear(GL_COLOR_BUFFER_BIT);
+    }
     glf::UseProgram(blitProgram_);
     glf::ActiveTexture(GL_TEXTURE0);
     glf::BindTexture(GL_TEXTURE_2D, backColor_.colorTex);
-    const bool exact = r.w == int(kBackW) && r.h == int(kBackH);
     glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, exact ? GL_NEAREST : GL_LINEAR);
     glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, exact ? GL_NEAREST : GL_LINEAR);
     // The rectangle in NDC of the window (y up); the back buffer's row 0 is its top row.
@@ -1327,6 +1341,7 @@ Texture* GlDevice::CreateTexture(const TextureData& d) {
         // A8R8G8B8 words are the bytes B, G, R, A; rows top first, so t = 0 is the top row.
         glf::TexImage2D(GL_TEXTURE_2D, GLint(l), GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_BGRA,
                         GL_UNSIGNED_BYTE, d.Pixels[l]);
+        uploadedSinceTrim_ += size_t(w) * h * 4;
     }
     // A single-level texture stays complete under a mipmapping filter (Direct3D uses level 0).
     glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);

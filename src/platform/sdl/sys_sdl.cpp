@@ -8,6 +8,7 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <thread>
 
 #include "sdl_backend.h"
 #include "sys.h"
@@ -152,6 +153,18 @@ void Translate(const SDL_Event& e) {
     }
 }
 
+// Mesa's software rasteriser (llvmpipe) starts one thread per processor unless told
+// otherwise; on a machine with many cores they spend far more processor time waiting on each
+// other than the 640x480 frame needs. When the user has not chosen (LP_NUM_THREADS unset),
+// at most four, set before the video subsystem loads the driver.
+void LimitSoftwareRasteriserThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    unsigned n = std::thread::hardware_concurrency();
+    if (n == 0) n = 1;
+    if (n > 4) n = 4;
+    setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
+}
+
 }  // namespace
 
 namespace sdlb {
@@ -159,6 +172,7 @@ namespace sdlb {
 bool EnsureInit(uint32_t subsystems) {
     const uint32_t missing = subsystems & ~SDL_WasInit(subsystems);
     if (!missing) return true;
+    if (missing & SDL_INIT_VIDEO) LimitSoftwareRasteriserThreads();
     if (SDL_InitSubSystem(missing) != 0) {
         std::fprintf(stderr, "sdl: cannot start SDL (0x%x): %s\n", missing, SDL_GetError());
         return false;
