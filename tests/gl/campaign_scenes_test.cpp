@@ -176,7 +176,7 @@ TEST_F(Campaign, TheTitleDemoFightsInTheTitleCamerasView) {
     // Half a minute of the demo as the title flies it: the step, then the fly-by camera. A
     // frame counts when some other plane is inside the camera's narrow view (a twelfth of the
     // field of view off its axis is kept clear of the edge) and near enough to be more than a
-    // speck: within 3000 of the eye, at least 25 pixels for a fighter.
+    // speck: within 3000 of the eye, about ten pixels or more for a fighter.
     int seen = 0;
     const int frames = 1800;
     for (int f = 0; f < frames; ++f) {
