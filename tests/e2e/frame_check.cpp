@@ -34,23 +34,25 @@ bool Load(const char* path, Frame* f) {
     return true;
 }
 
-// Share of the pixels more than 24 away from the frame's mean colour in some channel.
+// Share of the pixels more than 24 away, in some channel, from the mean colour of their own
+// row. The sky is a gradient from top to bottom, so a frame of sky alone stays near its row
+// means; aircraft, ground and sea texture stand out of them.
 int Varied(const Frame& f) {
-    double mean[3] = {0, 0, 0};
-    const size_t n = size_t(f.w) * f.h;
-    for (size_t i = 0; i < n; ++i)
-        for (int c = 0; c < 3; ++c) mean[c] += f.rgb[i * 3 + c];
-    for (double& m : mean) m /= double(n);
     size_t off = 0;
-    for (size_t i = 0; i < n; ++i) {
-        bool far = false;
-        for (int c = 0; c < 3; ++c) far |= std::fabs(f.rgb[i * 3 + c] - mean[c]) > 24.0;
-        off += far;
+    for (int y = 0; y < f.h; ++y) {
+        double mean[3] = {0, 0, 0};
+        for (int x = 0; x < f.w; ++x)
+            for (int c = 0; c < 3; ++c) mean[c] += f.At(x, y)[c];
+        for (double& m : mean) m /= double(f.w);
+        for (int x = 0; x < f.w; ++x) {
+            bool far = false;
+            for (int c = 0; c < 3; ++c) far |= std::fabs(f.At(x, y)[c] - mean[c]) > 24.0;
+            off += far;
+        }
     }
-    const double share = double(off) / double(n);
-    std::printf("varied: %.1f%% of the pixels are away from the mean colour (%.0f, %.0f, %.0f)\n",
-                share * 100.0, mean[0], mean[1], mean[2]);
-    return share >= 0.01 ? 0 : 1;
+    const double share = double(off) / (double(f.w) * f.h);
+    std::printf("varied: %.1f%% of the pixels are away from the mean colour of their row\n", share * 100.0);
+    return share >= 0.003 ? 0 : 1;
 }
 
 // HUD green: half-transparent pure green over the picture, so green well above red and blue.
