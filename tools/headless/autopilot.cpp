@@ -282,8 +282,57 @@ bool BombsHanging(const CPlane* me) {
     return false;
 }
 
-// The walk between battles: decide every 30 frames, and the campaign's events on stderr.
-void Menus(uint32_t frame, const MainSystem* p, const nowarea* a) {
+// The campaign's events on stderr: a battle's start, its end (the first frame with the phase
+// at 30000 or more, which may be the frame the game-over camera takes over), the player's
+// plane lost, and the debriefing with the next mission and the money.
+void Events(uint32_t frame, const MainSystem* p, const nowarea* a) {
+    Pilot& s = P();
+    const int f = p->MainFlag;
+    const bool battle = f == MainFlag_Battle || f == MainFlag_Scene || f == MainFlag_Pause ||
+                        f == MainFlag_GameoverCamera || f == MainFlag_Gameover;
+    if (!battle || !a) {
+        s.inBattle = false;
+        if (f == MainFlag_Debriefing && !s.debriefSeen) {
+            s.debriefSeen = true;
+            std::fprintf(stderr, "autopilot: debriefing frame=%u next=%d money=%.0f owned=%d\n", frame, p->MissionNo,
+                         p->Money, p->OwnedPlaneList[0]);
+        }
+        return;
+    }
+    if (!s.inBattle) {
+        if (f != MainFlag_Battle) return;
+        s.inBattle = true;
+        s.endSeen = s.lostSeen = s.debriefSeen = false;
+        s.mission = p->MissionNo;
+        s.battleFrames = 0;
+        s.extending = false;
+        std::fprintf(stderr, "autopilot: battle mission=%d frame=%u money=%.0f owned=%d\n", p->MissionNo, frame,
+                     p->Money, p->OwnedPlaneList[0]);
+    }
+    const CPlane* me = a->pPlayerPlane;
+    if (a->PhaseNo >= 30000 && !s.endSeen) {
+        s.endSeen = true;
+        s.battlesEnded += 1;
+        int grounds = 0, targets = 0;
+        for (const OnObjectEachState* o = a->pOnObjectList; o; o = o->pNext)
+            if (Standing(o) && o->TargetKind == 21) ++grounds;
+        for (const CPlane* q = p->pPlaneList; q; q = q->pNext)
+            if (Alive(q) && q->TargetKind == 21) ++targets;
+        std::fprintf(stderr,
+                     "autopilot: end mission=%d frame=%u battleframe=%u phase=%d next=%d targets=%d grounds=%d "
+                     "damage=%.0f\n",
+                     s.mission, frame, p->BattleFrame, a->PhaseNo, p->NextMissionNo, targets, grounds,
+                     me ? me->Damage : 0.0f);
+    }
+    if (me && me->Damage >= 100.0f && !s.lostSeen && !s.endSeen) {
+        s.lostSeen = true;
+        std::fprintf(stderr, "autopilot: lost mission=%d frame=%u battleframe=%u phase=%d\n", s.mission, frame,
+                     p->BattleFrame, a->PhaseNo);
+    }
+}
+
+// The walk between battles: decide every 30 frames.
+void Menus(uint32_t frame, const MainSystem* p) {
     Pilot& s = P();
     bool want[kKeyCount] = {};
     if (s.cfg.battles > 0 && s.battlesEnded >= s.cfg.battles && p->MainFlag == MainFlag_Menu) {
@@ -292,18 +341,6 @@ void Menus(uint32_t frame, const MainSystem* p, const nowarea* a) {
         want[kEnter] = true;
         s.lastEnter = frame;
     }
-    if (p->MainFlag == MainFlag_Debriefing && !s.debriefSeen) {
-        s.debriefSeen = true;
-        std::fprintf(stderr, "autopilot: debriefing frame=%u next=%d money=%.0f owned=%d\n", frame, p->MissionNo,
-                     p->Money, p->OwnedPlaneList[0]);
-    }
-    if ((p->MainFlag == MainFlag_GameoverCamera || p->MainFlag == MainFlag_Gameover) && !s.lostSeen && s.inBattle) {
-        s.lostSeen = true;
-        std::fprintf(stderr, "autopilot: lost mission=%d frame=%u phase=%d\n", s.mission, frame, a ? a->PhaseNo : -1);
-    }
-    if (p->MainFlag != MainFlag_Battle && p->MainFlag != MainFlag_Scene && p->MainFlag != MainFlag_Pause &&
-        p->MainFlag != MainFlag_GameoverCamera && p->MainFlag != MainFlag_Gameover)
-        s.inBattle = false;
     Set(want);
 }
 
@@ -318,31 +355,15 @@ void Step(uint32_t frame, bool trace) {
     const MainSystem* p = pTempMainSystemST;
     const MainLoopState* ls = MainLoop_Current();
     const nowarea* a = ls ? ls->pareast : nullptr;
+    if (p && s.cfg.menus) Events(frame, p, a);
     if (p && s.cfg.menus && p->MainFlag != MainFlag_Battle) {
-        Menus(frame, p, a);
+        Menus(frame, p);
         return;
     }
     const CPlane* me = a ? a->pPlayerPlane : nullptr;
     if (!p || !a || p->MainFlag != MainFlag_Battle || !Alive(me) || !me->pKind) {
         ReleaseAll();
         return;
-    }
-    if (s.cfg.menus) {
-        if (!s.inBattle) {
-            s.inBattle = true;
-            s.endSeen = s.lostSeen = s.debriefSeen = false;
-            s.mission = p->MissionNo;
-            s.battleFrames = 0;
-            s.extending = false;
-            std::fprintf(stderr, "autopilot: battle mission=%d frame=%u money=%.0f owned=%d\n", p->MissionNo,
-                         frame, p->Money, p->OwnedPlaneList[0]);
-        }
-        if (a->PhaseNo >= 30000 && !s.endSeen) {
-            s.endSeen = true;
-            s.battlesEnded += 1;
-            std::fprintf(stderr, "autopilot: end mission=%d frame=%u battleframe=%u phase=%d next=%d\n", s.mission,
-                         frame, p->BattleFrame, a->PhaseNo, p->NextMissionNo);
-        }
     }
     ++s.battleFrames;
     bool want[kKeyCount] = {};
@@ -383,6 +404,7 @@ void Step(uint32_t frame, bool trace) {
             task = TaskAir;
         }
     }
+    if (task == TaskAir && !target) task = TaskIdle;  // nothing left: circle where it is
 
     // Where to go, and how low the pilot may fly for it.
     float floorH = 800.0f;      // height over the ground below which it climbs away
@@ -476,7 +498,9 @@ void Step(uint32_t frame, bool trace) {
         const dx::Vec3 tp = target ? PosOf(target) : PosOf(groundTarget);
         const float offTarget = dx::Acos(Clamp(dx::Vec3Dot(dx::Vec3Normalize(tp - pos), F), -1.0f, 1.0f)) * dx::RadToDeg;
         const float tooClose = target ? 1300.0f : 1000.0f;
-        const float farEnough = target ? 3800.0f : 4500.0f;
+        // A slow plane (an attacker on the escorted one's tail) is caught again soon.
+        const bool slow = target && target->Speed < me->Speed * 0.6f;
+        const float farEnough = target ? (slow ? 2600.0f : 3800.0f) : 4500.0f;
         if (!s.extending && dist < tooClose && offTarget > (target ? 50.0f : 30.0f)) {
             s.extending = true;
             s.extendDir = FlatDir(F);
@@ -490,6 +514,12 @@ void Step(uint32_t frame, bool trace) {
         }
     } else if (task != TaskBomb) {
         s.extending = false;
+    }
+    // Closing on a slow plane from behind: throttle back, so that the lock holds it longer.
+    if (target && !s.extending && dist < 2200.0f && target->Speed < me->Speed * 0.7f &&
+        dx::Vec3Dot(dx::Vec3Normalize(PosOf(target) - pos), F) > 0.8f) {
+        want[kThrottleUp] = false;
+        want[kThrottleDown] = true;
     }
     const float aimGround = Ground(p, aim.x, aim.z) > ground ? Ground(p, aim.x, aim.z) : ground;
     if (aim.y < aimGround + cruiseH) aim.y = aimGround + cruiseH;
@@ -592,9 +622,9 @@ void Step(uint32_t frame, bool trace) {
         want[kFire] = true;
         s.lastFire = frame;
     }
-    // A ground object: one missile each second while the lock holds it.
+    // A ground object: a missile every quarter second while the lock holds it.
     if (task == TaskGround && heldGround == groundTarget && s0.LockState == LockState_Locked &&
-        frame >= s.lastFire + 60 && !s.held[kFire] && me->WeaponSetNo == 0) {
+        frame >= s.lastFire + 15 && !s.held[kFire] && me->WeaponSetNo == 0) {
         want[kFire] = true;
         s.lastFire = frame;
     }
@@ -604,6 +634,12 @@ void Step(uint32_t frame, bool trace) {
     }
     Set(want);
 
+    if (std::getenv("AUTOPILOT_DEBUGW"))
+        for (const CWeapon* w = p->pWeaponList; w; w = w->pNext)
+            if (w->WeaponState != WeaponState_Pylon && w->pCPlane_Launch == me && w->pOnObject_Target)
+                std::fprintf(stderr, "W frame=%u d=%.1f y=%.1f guided=%d spd=%.0f fy=%.3f\n", frame,
+                             dx::Vec3Length(Row(w->WorldMatrix, 3) - PosOf(w->pOnObject_Target)),
+                             w->WorldMatrix.m[3][1], w->Guided, w->WeaponSpeed, w->WorldMatrix.m[2][1]);
     int hostiles = 0;
     for (const CPlane* q = p->pPlaneList; q; q = q->pNext)
         if (q != me && Alive(q) && TeamIsHostile(a, me->Belong, q->Belong)) ++hostiles;
