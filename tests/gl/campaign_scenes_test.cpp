@@ -1,0 +1,179 @@
+// The campaign's missions as the game loads them from the generated data tree: every mission
+// loads without a single reader message, and every opening scene shows its aircraft a few
+// hundred units from the camera over ground inside the fog, never an empty sky.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "battle/objects.h"
+#include "core/graphics.h"
+#include "core/kinds.h"
+#include "core/main_loop.h"
+#include "core/mission_files.h"
+#include "core/mission_load.h"
+#include "game_records.h"
+#include "gl_fixture.h"
+#include "screens/scenes.h"
+
+namespace {
+
+// The numbers of the mission directories in the data tree, ascending.
+std::vector<int> MissionNumbers() {
+    std::vector<int> out;
+    if (DIR* d = opendir("DataFile")) {
+        while (dirent* e = readdir(d)) {
+            int n = 0;
+            char rest = 0;
+            if (std::sscanf(e->d_name, "Mission%3d%c", &n, &rest) == 1 &&
+                std::string(e->d_name).size() == 10)
+                out.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class Campaign : public gltest::GlTest {
+protected:
+    void SetUp() override {
+        gltest::GlTest::SetUp();
+        if (!D()) return;
+        ASSERT_EQ(chdir(TIRVANE_DATA), 0) << "no data tree at " TIRVANE_DATA;
+        pDevice = D();
+        s.device = D();
+        s.pMainSystemST = MainSystem_Create();
+        s.pareast = nowarea_Create();
+        s.pDB_StatusST = new DB_Status();
+        pTempMainSystemST = s.pMainSystemST;
+        MainSystem_Initialize(D(), s.pMainSystemST);
+        areasettings(s.pareast);
+        ASSERT_EQ(InitFVF(s.pMainSystemST, s.pareast, s.pDB_StatusST, s.ptwodimpicst, s.ptwodimpicstRHW), 0);
+        OnObject_Initialize_Main(D(), s.pOnObjectST);
+        CXFile_Initialize(D(), s.pMainSystemST);
+        STPlaneKindDiffSt_Initialize_Main(s.pMainSystemST);
+        STWeaponKindDiffSt_Initialize_Main(s.pMainSystemST);
+        STOnObjectNMKindDiffSt_Initialize_Main(s.pMainSystemST);
+        missions = MissionNumbers();
+    }
+    void TearDown() override {
+        gltest::ReleaseGameRecords(D(), s);
+        gltest::GlTest::TearDown();
+    }
+
+    // The mission loaded as after plane selection (the first owned plane).
+    bool Load(int no) {
+        MainSystem* p = s.pMainSystemST;
+        p->MissionNo = no;
+        p->PlaneSelectList = 0;
+        p->PlaneSelectCursor = 1;
+        if (!MissionLoad_Load(&s)) return false;
+        p->pViewPlane = s.pareast->pPlayerPlane;
+        return true;
+    }
+
+    // The frame drawn for the scene's current frame, read back.
+    std::vector<uint8_t> SceneFrame() {
+        keyflag keys{};
+        Scene_Render(D(), s.pMainSystemST, s.pareast, s.pOnObjectST, s.ptwodimpicst, s.ptwodimpicstRHW, &keys);
+        std::vector<uint8_t> px;
+        uint32_t w = 0, h = 0;
+        gldebug::ReadPixels(D(), true, &px, &w, &h);
+        return px;
+    }
+
+    MainLoopState s;
+    std::vector<int> missions;
+};
+
+TEST_F(Campaign, EveryMissionLoadsWithoutAReaderMessage) {
+    if (!D()) return;
+    ASSERT_GE(missions.size(), 8u) << "the campaign's seven missions and the title demo";
+    nowarea* a = s.pareast;
+    for (int no : missions) {
+        testing::internal::CaptureStdout();
+        if (no == 999) {
+            // The title demo: routes, start position and planes only, as the title reads them.
+            LoadFile_Pattern_Main(a, 999);
+            LoadFile_AreaSetting_MyPosition(s.pMainSystemST, a, 999, 2);
+            LoadFile_PlaneList(s.pMainSystemST, a, 999);
+        } else {
+            // The briefing's pages and markers (before the load, as the game does), then the load.
+            LoadFile_AreaSetting_MyPosition(s.pMainSystemST, a, no, 2);
+            LoadFile_BriefingText(a, no);
+            LoadFile_PlaneList_Briefing(a, no);
+            EXPECT_NE(a->BriefFirstPage, nullptr) << "mission " << no << ": no briefing page";
+            Release_BriefingText(a);
+            Release_Briefing_PlaneObj_All(a);
+            EXPECT_TRUE(Load(no)) << "mission " << no;
+            EXPECT_NE(a->pBattleMsgList, nullptr) << "mission " << no << ": no radio message";
+        }
+        fflush(stdout);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed, "") << "mission " << no;
+        All_Release_NotSE(s.pMainSystemST, a, s.pDB_StatusST);
+    }
+}
+
+TEST_F(Campaign, EveryOpeningSceneShowsItsAircraftOverTheGround) {
+    if (!D()) return;
+    MainSystem* p = s.pMainSystemST;
+    nowarea* a = s.pareast;
+    int scenes = 0;
+    for (int no : missions) {
+        if (no == 999) continue;
+        ASSERT_TRUE(Load(no)) << "mission " << no;
+        if (!p->SceneEnabled[0]) continue;
+        ++scenes;
+        const uint32_t first = uint32_t(p->SceneStartFrame[0]), last = uint32_t(p->SceneEndFrame[0]);
+        p->SceneNo = 0;
+        p->SceneFrame = first;
+        p->pSceneCameraNow = p->pSceneCameraList;
+        // The first, a middle and the last frame of the scene.
+        for (uint32_t at : {first + 1, (first + last) / 2, last}) {
+            while (p->SceneFrame < at) Scene_Movement(p, a);
+            const std::vector<uint8_t> with = SceneFrame();
+            if (const char* dir = std::getenv("TIRVANE_TEST_SHOTS")) {
+                char name[64];
+                std::snprintf(name, sizeof name, "/scene%03d_%04u.png", no, at);
+                gldebug::SaveBackBuffer(D(), std::string(dir) + name);
+            }
+            // The same frame without the scene's aircraft: what differs is the aircraft.
+            CSceneObject* objects = p->pSceneObjectList;
+            p->pSceneObjectList = nullptr;
+            const std::vector<uint8_t> without = SceneFrame();
+            p->pSceneObjectList = objects;
+            ASSERT_EQ(with.size(), without.size());
+            ASSERT_EQ(with.size(), size_t(640 * 480 * 4));
+
+            int aircraft = 0;
+            for (size_t i = 0; i < with.size(); i += 4)
+                if (std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+                        std::abs(with[i + 2] - without[i + 2]) > 30)
+                    ++aircraft;
+            // A plane a few hundred units off covers a few hundred pixels; one 5000 units
+            // away, a handful.
+            EXPECT_GE(aircraft, 600) << "mission " << no << " frame " << at << ": aircraft too small or out of view";
+
+            // The ground: the lowest rows show the terrain's texture (neighbouring pixels
+            // differ), where a sky or ground lost in the fog is a smooth gradient.
+            int textured = 0, samples = 0;
+            for (int y = 400; y < 480; y += 4)
+                for (int x = 0; x + 3 < 640; x += 4) {
+                    const uint8_t* q = &without[(size_t(y) * 640 + x) * 4];
+                    const uint8_t* r = q + 3 * 4;
+                    ++samples;
+                    if (std::abs(q[0] - r[0]) + std::abs(q[1] - r[1]) + std::abs(q[2] - r[2]) > 8) ++textured;
+                }
+            EXPECT_GE(textured * 30, samples) << "mission " << no << " frame " << at << ": no ground below the aircraft";
+        }
+        All_Release_NotSE(p, a, s.pDB_StatusST);
+    }
+    EXPECT_GE(scenes, 4) << "missions with an opening scene";
+}
+
+}  // namespace
