@@ -12,6 +12,7 @@
 #include "core/mission_records.h"
 #include "core/records.h"
 #include "core/screen_states.h"
+#include "screens/plane_select.h"
 #include "platform/null/null_backend.h"
 #include "sys.h"
 
@@ -51,6 +52,9 @@ struct Pilot {
     bool extending = false;  // flying away from a target too close to turn onto
     dx::Vec3 extendDir;
     const void* extendFor = nullptr;  // the target the extension was for
+    uint32_t extendStart = 0;         // battle frame it began
+    const CPlane* lastChased = nullptr;  // the plane flown at last frame (compared, never read)
+    int turnSide = 0;                    // a committed turn toward a plane behind: -1 left, 1 right
     // Events of the campaign walk.
     bool inBattle = false;
     bool endSeen = false;
@@ -181,7 +185,7 @@ Orders ReadOrders(const MainSystem* p, const nowarea* a, const CPlane* me) {
 // plane: chasing them is hopeless while targets remain, and the pilot breaks away from their
 // missiles instead.
 const CPlane* ChooseTarget(const MainSystem* p, const nowarea* a, const CPlane* me, const Orders& o,
-                           dx::Vec3 from) {
+                           dx::Vec3 from, const CPlane* last) {
     const CPlane* best = nullptr;
     float bestScore = 0.0f;
     bool anyTarget = false;
@@ -192,11 +196,28 @@ const CPlane* ChooseTarget(const MainSystem* p, const nowarea* a, const CPlane* 
         float d = dx::Vec3Length(PosOf(q) - from);
         bool named = false;
         for (int i = 0; i < o.killCount; ++i) named = named || o.killId[i] == q->ID;
+        if (q == last) d *= 0.6f;  // no switching back and forth between two at like distances
         if (!named) d += 2.0e6f;
         if (anyTarget && q->TargetKind != 21) d += 1.0e6f;
         if (!best || d < bestScore) {
             best = q;
             bestScore = d;
+        }
+    }
+    return best;
+}
+
+// A hostile plane close by whose seeker holds this one: it is fought off whatever the task.
+const CPlane* ChooseAttacker(const MainSystem* p, const nowarea* a, const CPlane* me) {
+    const CPlane* best = nullptr;
+    float bestDist = 0.0f;
+    for (const CPlane* q = p->pPlaneList; q; q = q->pNext) {
+        if (q == me || !Alive(q) || !TeamIsHostile(a, me->Belong, q->Belong)) continue;
+        if (q->MissileSeeker[0].pLockCPlane != me) continue;
+        const float d = dx::Vec3Length(PosOf(q) - PosOf(me));
+        if (d < 4000.0f && (!best || d < bestDist)) {
+            best = q;
+            bestDist = d;
         }
     }
     return best;
@@ -222,13 +243,16 @@ const CPlane* ChooseThreat(const MainSystem* p, const nowarea* a, const CPlane* 
     return best;
 }
 
-// The ground object to destroy: the nearest standing hostile one marked as a target.
+bool Marked(int TargetKind) { return TargetKind == 11 || TargetKind == 21; }
+
+// The ground object to destroy: the nearest standing hostile one marked as a target (on the
+// radar), those the mission needs (target kind 21) first.
 const OnObjectEachState* ChooseGround(const nowarea* a, const CPlane* me, dx::Vec3 pos) {
     const OnObjectEachState* best = nullptr;
     float bestDist = 0.0f;
     for (const OnObjectEachState* o = a->pOnObjectList; o; o = o->pNext) {
-        if (!Standing(o) || o->TargetKind != 21 || !TeamIsHostile(a, me->Belong, o->Belong)) continue;
-        const float d = Flat(PosOf(o) - pos);
+        if (!Standing(o) || !Marked(o->TargetKind) || !TeamIsHostile(a, me->Belong, o->Belong)) continue;
+        const float d = Flat(PosOf(o) - pos) + (o->TargetKind == 21 ? 0.0f : 1.0e6f);
         if (!best || d < bestDist) {
             best = o;
             bestDist = d;
@@ -331,11 +355,49 @@ void Events(uint32_t frame, const MainSystem* p, const nowarea* a) {
     }
 }
 
-// The walk between battles: decide every 30 frames.
+bool InList(const int* list, int kind) {
+    const int n = PlaneSelect_ListCount(list);
+    for (int i = 1; i <= n; ++i)
+        if (list[i] == kind) return true;
+    return false;
+}
+
+// The plane a player would take: the best of the owned and the provided planes by the sum of
+// speed, manoeuvrability, air attack and defence (the player's weapons are the same in every
+// plane).
+int BestKind(const MainSystem* p) {
+    int best = -1, bestScore = -1;
+    for (const int* list : {p->OwnedPlaneList, p->ProvidedPlaneList}) {
+        const int n = PlaneSelect_ListCount(list);
+        for (int i = 1; i <= n; ++i) {
+            int kind = 0;
+            const STPlaneKindDiffSt* k = p->pPlaneKindList;
+            for (; k && kind < list[i]; k = k->pNext) ++kind;
+            if (!k || list[i] < 0) continue;
+            const int score = k->PlaneSelect_Speed + k->PlaneSelect_Mob + k->PlaneSelect_toA + k->PlaneSelect_Def;
+            if (score > bestScore) {
+                best = list[i];
+                bestScore = score;
+            }
+        }
+    }
+    return best;
+}
+
+// The walk between battles: decide every 30 frames; on the plane selection first the list
+// (F) and the plane (right arrow) of the best plane.
 void Menus(uint32_t frame, const MainSystem* p) {
     Pilot& s = P();
     bool want[kKeyCount] = {};
-    if (s.cfg.battles > 0 && s.battlesEnded >= s.cfg.battles && p->MainFlag == MainFlag_Menu) {
+    const int best = p->MainFlag == MainFlag_PlaneSelect ? BestKind(p) : -1;
+    if (best >= 0 && PlaneSelect_CurrentKind(p) != best) {
+        const bool shown = InList(PlaneSelect_ShownList(p), best);
+        const Key key = shown ? kRight : kRudderLeft;
+        if (!s.held[key] && p->PlaneSelectSlideDir == 0 && frame >= s.lastEnter + 6) {
+            want[key] = true;
+            s.lastEnter = frame;
+        }
+    } else if (s.cfg.battles > 0 && s.battlesEnded >= s.cfg.battles && p->MainFlag == MainFlag_Menu) {
         want[kEscape] = true;
     } else if (frame >= s.lastEnter + 30) {
         want[kEnter] = true;
@@ -389,10 +451,13 @@ void Step(uint32_t frame, bool trace) {
         target = ChooseThreat(p, a, me, friendPlane);
     }
     if (!idle && !target) {
-        const CPlane* t = ChooseTarget(p, a, me, orders, pos);
+        const CPlane* t = ChooseTarget(p, a, me, orders, pos, s.lastChased);
         anyAirTarget = t && (t->TargetKind == 21 || orders.killCount > 0);
         if (anyAirTarget) {
             target = t;
+            task = TaskAir;
+        } else if (const CPlane* attacker = ChooseAttacker(p, a, me)) {
+            target = attacker;
             task = TaskAir;
         } else if ((groundTarget = ChooseGround(a, me, pos)) != nullptr) {
             const bool lockable = groundTarget->OnObjectKind != 1 && !s.cfg.bombsOnly;
@@ -405,6 +470,7 @@ void Step(uint32_t frame, bool trace) {
         }
     }
     if (task == TaskAir && !target) task = TaskIdle;  // nothing left: circle where it is
+    s.lastChased = target;
 
     // Where to go, and how low the pilot may fly for it.
     float floorH = 800.0f;      // height over the ground below which it climbs away
@@ -426,9 +492,11 @@ void Step(uint32_t frame, bool trace) {
         dist = dx::Vec3Length(tp - pos);
         const dx::Vec3 rel = pos - tp;
         const float along = dx::Vec3Dot(rel, tf);
-        const bool behind = target->TargetKind != 21 || along < -600.0f || (along < 0.0f && dist < 2500.0f);
+        const bool slow = target->Speed < me->Speed * 0.75f;
+        const bool behind = target->TargetKind != 21 || !slow || along < -600.0f || (along < 0.0f && dist < 2500.0f);
         if (behind) {
-            aim = tp;
+            // A little ahead of it: where a missile fired now would meet it.
+            aim = tp + target->Velocity * (0.5f * Clamp(dist / 25.0f, 0.0f, 60.0f));
         } else {
             const float side = dx::Vec3Dot(rel, tr) >= 0.0f ? 1.0f : -1.0f;
             aim = tp - tf * 2000.0f + tr * (side * 2500.0f);
@@ -474,6 +542,7 @@ void Step(uint32_t frame, bool trace) {
             s.extending = true;
             s.extendDir = fh;
             s.extendFor = groundTarget;
+            s.extendStart = s.battleFrames;
         }
         if (s.extending && (dist > 7000.0f || s.extendFor != groundTarget)) s.extending = false;
         if (s.extending) aim = pos + s.extendDir * 3000.0f + dx::Vec3{0.0f, op.y + height - pos.y, 0.0f};
@@ -501,11 +570,17 @@ void Step(uint32_t frame, bool trace) {
         // A slow plane (an attacker on the escorted one's tail) is caught again soon.
         const bool slow = target && target->Speed < me->Speed * 0.6f;
         const float farEnough = target ? (slow ? 2600.0f : 3800.0f) : 4500.0f;
-        if (!s.extending && dist < tooClose && offTarget > (target ? 50.0f : 30.0f)) {
+        // A plane on our tail follows an extension: turn with it instead.
+        const bool chasing = target && dx::Vec3Dot(dx::Vec3Normalize(pos - tp), Row(target->WorldMatrix, 2)) > 0.7f;
+        // Only a slow plane is overshot; a fighter is fought by turning with it.
+        const bool overshot = !target || slow;
+        if (!s.extending && dist < tooClose && offTarget > (target ? 50.0f : 30.0f) && !chasing && overshot) {
             s.extending = true;
             s.extendDir = FlatDir(F);
             s.extendFor = chased;
-        } else if (s.extending && (dist > farEnough || s.extendFor != chased)) {
+            s.extendStart = s.battleFrames;
+        } else if (s.extending && (dist > farEnough || s.extendFor != chased || chasing ||
+                                   s.battleFrames > s.extendStart + 360)) {
             s.extending = false;
         }
         if (s.extending) {
@@ -533,6 +608,7 @@ void Step(uint32_t frame, bool trace) {
     const float dr = dx::Vec3Dot(d, R), du = dx::Vec3Dot(d, U), df = dx::Vec3Dot(d, F);
     const float off = dx::Acos(Clamp(df, -1.0f, 1.0f)) * dx::RadToDeg;
     const float clock = dx::Atan2(dr, du) * dx::RadToDeg;  // 0: overhead, 90: off the right wing
+    if (!target || off < 45.0f) s.turnSide = 0;
 
     // The ailerons are a double integrator (a held key speeds the roll up): the roll rate that
     // still stops on the wanted angle, and the key that brings the rate there.
@@ -579,11 +655,31 @@ void Step(uint32_t frame, bool trace) {
         if (h < 1500.0f) err = -bankRight;  // low: no rolling over into the ground
         rollBy(err);
         elevatorTo(100.0f);
+    } else if (target && off > 70.0f && dist < 5000.0f) {
+        // The plane is behind: a hard turn to one side, kept until it comes round in front
+        // (rolling to and fro after a plane straight behind only loses ground).
+        if (s.turnSide == 0) s.turnSide = dr >= 0.0f ? 1 : -1;
+        float bank = 75.0f;
+        if (pitch < -8.0f || h < 1200.0f) bank = 55.0f;
+        if (pitch > 25.0f) bank = 95.0f;
+        rollBy(static_cast<float>(s.turnSide) * bank - bankRight);
+        const float err = static_cast<float>(s.turnSide) * bank - bankRight;
+        elevatorTo(err < 25.0f && err > -25.0f ? 100.0f : 30.0f);
+    } else if (off > 4.0f && off < 25.0f && (clock > 120.0f || clock < -120.0f)) {
+        // A little below the nose: push over with the wings level rather than roll inverted
+        // and pull down toward the ground.
+        rollBy(Clamp(dr * 600.0f, -30.0f, 30.0f) - bankRight);
+        elevatorTo(-Clamp(off * 3.0f, 5.0f, 40.0f));
     } else if (off > 4.0f) {
-        // Put the aim point over the canopy and pull toward it.
-        rollBy(clock);
+        // Put the aim point over the canopy and pull toward it; low down, never steeper than
+        // 75 degrees of bank.
+        const float want = h < 1200.0f ? Clamp(clock, -75.0f, 75.0f) : clock;
+        rollBy(want);
         const bool aligned = clock > -40.0f && clock < 40.0f;
-        elevatorTo(aligned ? Clamp(off * 4.0f, 10.0f, 80.0f) : 0.0f);
+        elevatorTo(aligned ? Clamp(off * 4.0f, 10.0f, 80.0f) : h < 1200.0f && (want - bankRight) < 30.0f &&
+                                                                     (want - bankRight) > -30.0f
+                                                                 ? 40.0f
+                                                                 : 0.0f);
     } else {
         // Nearly there: the wings toward level while the nose tracks with elevator and rudder.
         rollBy(Clamp(dr * 600.0f, -20.0f, 20.0f) - bankRight);
@@ -605,7 +701,7 @@ void Step(uint32_t frame, bool trace) {
     const OnObjectEachState* heldGround = s0.SeekerKind == Target_OnObject ? s0.pLockOnObject : nullptr;
     const bool canSelect = frame >= s.lastTarget + 8 && !s.held[kTarget] && me->WeaponSetNo == 0;
     if (target && dist < LockSelectRange && canSelect &&
-        (!heldAlive || (held != target && held->TargetKind != 21) || (task == TaskEscort && held != target))) {
+        held != target) {
         want[kTarget] = true;
         s.lastTarget = frame;
     }
@@ -617,7 +713,7 @@ void Step(uint32_t frame, bool trace) {
     for (const Plane_MissileSeekerST& k : me->MissileSeeker)
         if (k.LockState == LockState_Locked && k.SeekerKind == Target_Plane && Alive(k.pLockCPlane)) locked = true;
     const dx::Vec3 toHeld = heldAlive ? dx::Vec3Normalize(PosOf(held) - pos) : F;
-    const bool onNose = dx::Vec3Dot(toHeld, F) > 0.996f;  // within about 5 degrees
+    const bool onNose = dx::Vec3Dot(toHeld, F) > 0.95f;  // within about 18 degrees
     if (task != TaskIdle && locked && onNose && frame >= s.lastFire + 12 && !s.held[kFire] && me->WeaponSetNo == 0) {
         want[kFire] = true;
         s.lastFire = frame;
@@ -634,6 +730,10 @@ void Step(uint32_t frame, bool trace) {
     }
     Set(want);
 
+    if (std::getenv("AUTOPILOT_DEBUGL") && held)
+        std::fprintf(stderr, "L frame=%u state=%d angle=%.1f d=%.0f marker=%.0f tid=%d\n", frame, s0.LockState,
+                     dx::Acos(Clamp(dx::Vec3Dot(dx::Vec3Normalize(PosOf(held) - pos), F), -1.0f, 1.0f)) * dx::RadToDeg,
+                     dx::Vec3Length(PosOf(held) - pos), dx::Vec3Length(s0.LockMarker - pos), target ? target->ID : 0);
     if (std::getenv("AUTOPILOT_DEBUGW"))
         for (const CWeapon* w = p->pWeaponList; w; w = w->pNext)
             if (w->WeaponState != WeaponState_Pylon && w->pCPlane_Launch == me && w->pOnObject_Target)
@@ -648,11 +748,11 @@ void Step(uint32_t frame, bool trace) {
         std::fprintf(stderr,
                      "autopilot frame=%u task=%s pos=%.0f,%.0f,%.0f h=%.0f speed=%.2f thr=%.0f pitch=%.1f bank=%.1f "
                      "off=%.1f clock=%.1f elev=%.1f dist=%.0f lock=%d held=%d w1=%d w2=%d set=%d dmg=%.0f "
-                     "hostiles=%d mw=%d lw=%d ext=%d tpos=%.0f,%.0f,%.0f tdmg=%.0f phase=%d\n",
+                     "hostiles=%d mw=%d lw=%d ext=%d tid=%d tpos=%.0f,%.0f,%.0f tdmg=%.0f phase=%d\n",
                      frame, kTaskName[task], pos.x, pos.y, pos.z, h, me->Speed, me->Throttle, pitch, bankRight, off,
                      clock, me->Elevator, dist, s0.LockState, held ? held->ID : 0, me->Weapon1_Number,
                      me->Weapon2_Number, me->WeaponSetNo, me->Damage, hostiles, me->MissileWarning,
-                     me->LockedWarning, s.extending, tp.x, tp.y, tp.z,
+                     me->LockedWarning, s.extending, target ? target->ID : 0, tp.x, tp.y, tp.z,
                      target ? target->Damage : groundTarget ? groundTarget->Damage : 0.0f, a->PhaseNo);
     }
 }
