@@ -33,6 +33,7 @@ struct Config {
     bool menus = false;
     bool bombsOnly = false;
     int battles = 0;  // 0: no limit
+    int delay = 0;    // frames before the first decide (the start of the battles' random draws)
     std::string idle;  // ",A,B," mission numbers
 };
 
@@ -77,6 +78,7 @@ void ReadConfig(Config* c) {
     c->menus = on("AUTOPILOT_MENUS");
     c->bombsOnly = on("AUTOPILOT_BOMBS");
     if (const char* v = std::getenv("AUTOPILOT_BATTLES")) c->battles = std::atoi(v);
+    if (const char* v = std::getenv("AUTOPILOT_DELAY")) c->delay = std::atoi(v);
     if (const char* v = std::getenv("AUTOPILOT_IDLE")) c->idle = std::string(",") + v + ",";
 }
 
@@ -399,7 +401,7 @@ void Menus(uint32_t frame, const MainSystem* p) {
         }
     } else if (s.cfg.battles > 0 && s.battlesEnded >= s.cfg.battles && p->MainFlag == MainFlag_Menu) {
         want[kEscape] = true;
-    } else if (frame >= s.lastEnter + 30) {
+    } else if (frame >= s.lastEnter + 30 && frame >= static_cast<uint32_t>(s.cfg.delay)) {
         want[kEnter] = true;
         s.lastEnter = frame;
     }
@@ -493,7 +495,9 @@ void Step(uint32_t frame, bool trace) {
         const dx::Vec3 rel = pos - tp;
         const float along = dx::Vec3Dot(rel, tf);
         const bool slow = target->Speed < me->Speed * 0.75f;
-        const bool behind = target->TargetKind != 21 || !slow || along < -600.0f || (along < 0.0f && dist < 2500.0f);
+        // A slow plane on its route (a bomber) is taken from behind; anything else head on.
+        const bool bomber = target->TargetKind == 21 && slow && target->MovePattern == 11;
+        const bool behind = !bomber || along < -600.0f || (along < 0.0f && dist < 2500.0f);
         if (behind) {
             // A little ahead of it: where a missile fired now would meet it.
             aim = tp + target->Velocity * (0.5f * Clamp(dist / 25.0f, 0.0f, 60.0f));
@@ -659,10 +663,15 @@ void Step(uint32_t frame, bool trace) {
         // The plane is behind: a hard turn to one side, kept until it comes round in front
         // (rolling to and fro after a plane straight behind only loses ground).
         if (s.turnSide == 0) s.turnSide = dr >= 0.0f ? 1 : -1;
-        float bank = 75.0f;
-        if (pitch < -8.0f || h < 1200.0f) bank = 55.0f;
-        if (pitch > 25.0f) bank = 95.0f;
+        // Steeper while the nose climbs, shallower while it drops: the pull stays level.
+        float bank = Clamp(80.0f + 1.5f * pitch, 60.0f, 100.0f);
+        if (h < 1200.0f) bank = 55.0f;
         rollBy(static_cast<float>(s.turnSide) * bank - bankRight);
+        // Slower, the same turn rate draws a tighter circle inside the other plane's.
+        if (me->Speed > 12.0f && h > 1500.0f) {
+            want[kThrottleUp] = false;
+            want[kThrottleDown] = true;
+        }
         const float err = static_cast<float>(s.turnSide) * bank - bankRight;
         elevatorTo(err < 25.0f && err > -25.0f ? 100.0f : 30.0f);
     } else if (off > 4.0f && off < 25.0f && (clock > 120.0f || clock < -120.0f)) {
@@ -713,7 +722,7 @@ void Step(uint32_t frame, bool trace) {
     for (const Plane_MissileSeekerST& k : me->MissileSeeker)
         if (k.LockState == LockState_Locked && k.SeekerKind == Target_Plane && Alive(k.pLockCPlane)) locked = true;
     const dx::Vec3 toHeld = heldAlive ? dx::Vec3Normalize(PosOf(held) - pos) : F;
-    const bool onNose = dx::Vec3Dot(toHeld, F) > 0.95f;  // within about 18 degrees
+    const bool onNose = dx::Vec3Dot(toHeld, F) > 0.82f;  // within about 35 degrees
     if (task != TaskIdle && locked && onNose && frame >= s.lastFire + 12 && !s.held[kFire] && me->WeaponSetNo == 0) {
         want[kFire] = true;
         s.lastFire = frame;

@@ -16,6 +16,8 @@
 //                         each debriefing go to stderr as "autopilot: ..." lines
 //   AUTOPILOT_BATTLES=N   with the menus: after the N-th battle has ended, Escape at the next
 //                         main menu (the run ends)
+//   AUTOPILOT_DELAY=F     with the menus: no decide before frame F (the frames spent on the
+//                         title decide the random draws, so each F flies another course)
 //   AUTOPILOT_IDLE=A,B    on missions A and B the pilot keeps flying but does not fight (to
 //                         reach a mission's other outcome)
 //   AUTOPILOT_BOMBS=1     ground objects are bombed even where a missile could hold them
