@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The generated data tree: every texture the game loads exists under its exact name (case
 # matters on Linux) at the size it is loaded at, and the single texels that bars, lines and
-# charts sample are solid.
+# charts sample are solid. The campaign: every mission that an end condition names, from
+# mission 1 on, is there with its files and pictures, and its texts fit their frames.
 #
 #   bash assetgen_tree.sh HEADLESS_EXE DATA_DIR TESTS_DIR
 set -u
@@ -227,10 +228,60 @@ for rel, x0, y0, x1, y1 in CELLS:
     if not drawn:
         failures.append(f"{rel}: cell ({x0}, {y0})-({x1}, {y1}) is empty")
 
+# The campaign, walked from mission 1 through the next-mission numbers of the end conditions.
+MISSION_FILES = ["AreaSetting_MyPosition.txt", "BCMsg001.txt", "BriefingText.txt", "CPUPattern01.txt",
+                 "CPUPattern02.txt", "EndJadge.txt", "OnObjectList001.txt", "PlaneList.txt",
+                 "Scene_Object.txt", "Scene_SettingAndCamera.txt", "MapAlt.txt", "MapTexNo.txt",
+                 "MapTexSetNo.txt"]
+# Full-width characters a line shows inside its frame: the briefing's text frame, the battle's
+# message window.
+BRIEFING_WIDTH, MESSAGE_WIDTH = 18, 22
+
+
+def mission_text(no, name):
+    with open(os.path.join(data, "DataFile", f"Mission{no:03d}", name), "rb") as f:
+        return f.read().decode("cp932")
+
+
+def width(line):
+    return sum(1 if ord(c) < 0x80 or 0xFF61 <= ord(c) <= 0xFF9F else 2 for c in line) / 2
+
+
+campaign, branches, queue = {}, [], [1]
+while queue:
+    no = queue.pop(0)
+    if no in campaign:
+        continue
+    d = os.path.join(data, "DataFile", f"Mission{no:03d}")
+    missing = [f for f in MISSION_FILES if not os.path.isfile(os.path.join(d, f))]
+    if missing:
+        failures.append(f"DataFile/Mission{no:03d}: missing {', '.join(missing)}")
+        campaign[no] = set()
+        continue
+    rows = [r.split() for r in mission_text(no, "EndJadge.txt").splitlines() if r.split()]
+    # Conditions that can fire (kinds 0, 2, 4..10) and end the battle (phase 30000 or more).
+    nexts = {int(r[7]) for r in rows[:6] if len(r) == 8 and int(r[2]) in (0, 2, 4, 5, 6, 7, 8, 9, 10)
+             and int(r[6]) >= 30000}
+    campaign[no] = nexts
+    if len(nexts - {no}) >= 2:
+        branches.append(no)
+    queue += sorted(nexts)
+    for name, limit, lines in (("BriefingText.txt", BRIEFING_WIDTH, lambda t: [l for l in t if not l.startswith("@")]),
+                               ("BCMsg001.txt", MESSAGE_WIDTH, lambda t: t[1::6] + t[2::6])):
+        for line in lines(mission_text(no, name).splitlines()):
+            if width(line) > limit:
+                failures.append(f"DataFile/Mission{no:03d}/{name}: '{line}' is wider than {limit} characters")
+if len([n for n in campaign if campaign[n] or n == 1]) < 7:
+    failures.append(f"the campaign reaches only missions {sorted(campaign)}")
+if not branches:
+    failures.append("no mission of the campaign branches to two next missions")
+
 if failures:
     print("data tree check failed:")
     for f in failures:
         print("  " + f)
     sys.exit(1)
-print(f"data tree: {len(expected)} textures at their sizes, {len(TEXELS)} texels, {len(CELLS)} cells checked")
+print(f"data tree: {len(expected)} textures at their sizes, {len(TEXELS)} texels, {len(CELLS)} cells checked; "
+      f"campaign {' '.join(f'{n:03d}>' + ','.join(f'{m:03d}' for m in sorted(campaign[n])) for n in sorted(campaign))}, "
+      f"branching at {', '.join(f'{n:03d}' for n in branches)}")
 EOF

@@ -3,7 +3,8 @@
 //   - the terrain files MapAlt.txt, MapTexNo.txt and MapTexSetNo.txt, from the terrain design
 //     that Terrain.txt names (terrain_design.h);
 //   - BriefingMap001.PNG, the 512 x 512 map of the whole area the briefing lays its plane
-//     markers on (u = x / 160000, v = 1 - z / 160000), with the enemy route of CPUPattern02;
+//     markers on (u = x / 160000, v = 1 - z / 160000), with the route of CPUPattern02: red for
+//     an enemy's route, blue when BriefingMap.txt says it is a friend's (1 enemy, 0 friend);
 //   - MissionName.png, the 512 x 512 mission-name card, from MissionName.txt.
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,7 @@ std::vector<std::vector<float>> Numbers(const std::string& text) {
 }
 
 // The briefing map: the whole area seen from above, north (high z) at the top.
-Canvas BriefingMap(const TerrainFiles& t, const std::vector<std::vector<float>>& route) {
+Canvas BriefingMap(const TerrainFiles& t, const std::vector<std::vector<float>>& route, bool friendly) {
   constexpr int kSize = 512;
   Canvas c(kSize, kSize);
   static const Rgba kGround[5] = {RGBA(24, 56, 104), RGBA(78, 124, 64), RGBA(196, 184, 132),
@@ -101,7 +102,8 @@ Canvas BriefingMap(const TerrainFiles& t, const std::vector<std::vector<float>>&
   const float e0 = 30000.0f / kArea * kSize, e1 = 130000.0f / kArea * kSize;
   c.FrameRect({static_cast<int>(e0), static_cast<int>(e0), static_cast<int>(e1), static_cast<int>(e1)}, 2,
               RGBA(230, 200, 80, 150));
-  // The enemy route, dashed, with an arrow at its end.
+  // The route, dashed, with an arrow at its end.
+  const Rgba routeColor = friendly ? RGBA(80, 170, 250, 230) : RGBA(230, 60, 50, 230);
   auto toPx = [](float x, float z) { return Pt{x / kArea * kSize, (1.0f - z / kArea) * kSize}; };
   for (size_t i = 0; i + 1 < route.size(); ++i) {
     if (route[i].size() < 3 || route[i + 1].size() < 3) continue;
@@ -110,7 +112,7 @@ Canvas BriefingMap(const TerrainFiles& t, const std::vector<std::vector<float>>&
     for (float s = 0; s < len; s += 10) {
       const float t0 = s / len, t1 = std::min(1.0f, (s + 6) / len);
       c.Line(a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0, a.x + (b.x - a.x) * t1,
-             a.y + (b.y - a.y) * t1, 2.5f, RGBA(230, 60, 50, 220));
+             a.y + (b.y - a.y) * t1, 2.5f, routeColor);
     }
   }
   if (route.size() >= 2) {
@@ -122,7 +124,7 @@ Canvas BriefingMap(const TerrainFiles& t, const std::vector<std::vector<float>>&
       const float ang = std::atan2(b.y - a.y, b.x - a.x);
       c.Polygon({b, {b.x - 16 * std::cos(ang - 0.45f), b.y - 16 * std::sin(ang - 0.45f)},
                  {b.x - 16 * std::cos(ang + 0.45f), b.y - 16 * std::sin(ang + 0.45f)}},
-                RGBA(230, 60, 50, 230));
+                routeColor);
     }
   }
   // North arrow.
@@ -175,6 +177,7 @@ void GenerateMission(Context& ctx, const fs::path& srcDir) {
   std::sort(files.begin(), files.end());
 
   int design = -1;
+  bool friendlyRoute = false;
   std::vector<std::string> card;
   std::vector<std::vector<float>> route;
   for (const fs::path& f : files) {
@@ -188,6 +191,14 @@ void GenerateMission(Context& ctx, const fs::path& srcDir) {
       const auto rows = Numbers(text);
       if (rows.size() == 1 && rows[0].size() == 1) design = static_cast<int>(rows[0][0]);
       else ctx.Fail(f.string() + ": the terrain file names one terrain design");
+      continue;
+    }
+    if (leaf == "BriefingMap.txt") {
+      const auto rows = Numbers(text);
+      if (rows.size() == 1 && rows[0].size() == 1 && (rows[0][0] == 0 || rows[0][0] == 1))
+        friendlyRoute = rows[0][0] == 0;
+      else
+        ctx.Fail(f.string() + ": the briefing-map file holds 1 (an enemy's route) or 0 (a friend's)");
       continue;
     }
     if (leaf == "MissionName.txt") {
@@ -209,7 +220,7 @@ void GenerateMission(Context& ctx, const fs::path& srcDir) {
     return;
   }
   WriteMissionTerrain(ctx, dir, design);
-  ctx.WritePng(dir + "/BriefingMap001.PNG", BriefingMap(DesignTerrain(design), route), KeyMode::kBlack);
+  ctx.WritePng(dir + "/BriefingMap001.PNG", BriefingMap(DesignTerrain(design), route, friendlyRoute), KeyMode::kBlack);
   if (!card.empty()) ctx.WritePng(dir + "/MissionName.png", NameCard(card), KeyMode::kKeep);
 }
 
