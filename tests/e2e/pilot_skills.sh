@@ -26,7 +26,7 @@ ended() {
   echo "$1: $line"
 }
 
-for f in ground escort pass; do tree "$work/$f" 1 "$fixtures/$f"; done
+for f in ground escort pass; do tree "$work/$f" 1 "$fixtures/common" 1 "$fixtures/$f"; done
 
 # Ground attack: both targets gone by the end (240 s); then with bombs only.
 fly ground "$work/ground" 16000 --end-margin 30
