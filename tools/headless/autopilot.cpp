@@ -136,12 +136,15 @@ float GroundAhead(const MainSystem* p, dx::Vec3 pos, dx::Vec3 front) {
 
 // --- what the mission asks ---
 
+// What the end conditions of the current stage ask of the player, besides the mission's
+// target planes (target kind 21), which the choice of targets always puts first.
 struct Orders {
-    int killId[6];  // planes to shoot down: a goal condition when they are gone, or they
-    int killCount = 0;  // would decide the mission against us by reaching a coordinate
+    // Planes to shoot down: their loss is a goal, or their passing a coordinate would fail
+    // the mission.
+    int killId[6] = {};
+    int killCount = 0;
     int escortId = 0;   // a friendly plane that must survive (or reach a coordinate); 0: none
-    bool targets = false;  // the mission's target planes (target kind 21) must all go
-    bool pass = false;     // the player's plane passing a coordinate decides it
+    bool pass = false;  // the player's plane passing a coordinate decides it
     int passKind = 0;
     float passValue = 0.0f;
 };
@@ -160,7 +163,6 @@ Orders ReadOrders(const MainSystem* p, const nowarea* a, const CPlane* me) {
     for (const EndJadgeCondition& c : a->EndJadgeData[a->EndJadgeStage]) {
         if (c.JadgeDone || a->PhaseNo > c.JadgePhaseLimit) continue;
         const bool position = c.JadgeKind >= Jadge_PlaneXBelow && c.JadgeKind <= Jadge_PlaneZAbove;
-        if (c.JadgeKind == Jadge_TargetsGone && Good(c)) o.targets = true;
         if (c.JadgeKind == Jadge_PlaneLost || position) {
             const CPlane* q = c.JadgeParam == ID_Player ? nullptr : FindPlane(p, c.JadgeParam);
             if (position && c.JadgeParam == ID_Player && Good(c)) {
@@ -461,12 +463,14 @@ void Step(uint32_t frame, bool trace) {
         } else if (const CPlane* attacker = ChooseAttacker(p, a, me)) {
             target = attacker;
             task = TaskAir;
+        } else if (friendPlane) {
+            task = TaskEscort;  // nothing at it: stay with it
         } else if ((groundTarget = ChooseGround(a, me, pos)) != nullptr) {
             const bool lockable = groundTarget->OnObjectKind != 1 && !s.cfg.bombsOnly;
             task = lockable ? TaskGround : TaskBomb;
         } else if (orders.pass) {
             task = TaskPass;
-        } else if (!friendPlane) {
+        } else {
             target = t;  // nothing named: whatever hostile is nearest
             task = TaskAir;
         }
@@ -739,16 +743,6 @@ void Step(uint32_t frame, bool trace) {
     }
     Set(want);
 
-    if (std::getenv("AUTOPILOT_DEBUGL") && held)
-        std::fprintf(stderr, "L frame=%u state=%d angle=%.1f d=%.0f marker=%.0f tid=%d\n", frame, s0.LockState,
-                     dx::Acos(Clamp(dx::Vec3Dot(dx::Vec3Normalize(PosOf(held) - pos), F), -1.0f, 1.0f)) * dx::RadToDeg,
-                     dx::Vec3Length(PosOf(held) - pos), dx::Vec3Length(s0.LockMarker - pos), target ? target->ID : 0);
-    if (std::getenv("AUTOPILOT_DEBUGW"))
-        for (const CWeapon* w = p->pWeaponList; w; w = w->pNext)
-            if (w->WeaponState != WeaponState_Pylon && w->pCPlane_Launch == me && w->pOnObject_Target)
-                std::fprintf(stderr, "W frame=%u d=%.1f y=%.1f guided=%d spd=%.0f fy=%.3f\n", frame,
-                             dx::Vec3Length(Row(w->WorldMatrix, 3) - PosOf(w->pOnObject_Target)),
-                             w->WorldMatrix.m[3][1], w->Guided, w->WeaponSpeed, w->WorldMatrix.m[2][1]);
     int hostiles = 0;
     for (const CPlane* q = p->pPlaneList; q; q = q->pNext)
         if (q != me && Alive(q) && TeamIsHostile(a, me->Belong, q->Belong)) ++hostiles;
