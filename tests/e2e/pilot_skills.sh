@@ -28,13 +28,28 @@ ended() {
 
 for f in ground escort pass; do tree "$work/$f" 1 "$fixtures/common" 1 "$fixtures/$f"; done
 
-# Ground attack: both targets gone by the end (240 s); then with bombs only.
-fly ground "$work/ground" 16000 --end-margin 30
-ended ground 30000 30049
-[ "$(events ground | grep -m1 '^end ' | efield grounds)" = 0 ] || fail "ground: targets left at the end"
-AUTOPILOT_BOMBS=1 fly bombs "$work/ground" 16000 --end-margin 30
-ended bombs 30000 30049
-[ "$(events bombs | grep -m1 '^end ' | efield grounds)" = 0 ] || fail "bombs: targets left at the end"
+# Ground attack: both targets gone by the end (150 s); then with bombs only.
+# The player's plane carries 150 missiles and 50 bombs: the ship takes missiles, the gun base
+# bombs; with bombs alone the sailing ship is bombed too.
+# used NAME FIELD: what the run fired of 150 missiles or 50 bombs.
+used() {
+  local left full=50
+  left=$(events "$1" | grep -m1 '^end ' | efield "$2")
+  [ "$2" = missiles ] && full=150
+  echo $((full - left))
+}
+for run in ground bombs; do
+  [ $run = bombs ] && export AUTOPILOT_BOMBS=1
+  fly $run "$work/ground" 11000 --end-margin 30
+  unset AUTOPILOT_BOMBS
+  ended $run 30000 30049
+  [ "$(events $run | grep -m1 '^end ' | efield grounds)" = 0 ] || fail "$run: targets left at the end"
+done
+[ "$(used ground missiles)" -gt 0 ] && [ "$(used ground bombs)" -gt 0 ] \
+  || fail "ground: fired $(used ground missiles) missiles and $(used ground bombs) bombs, expected both kinds"
+[ "$(used bombs missiles)" = 0 ] && [ "$(used bombs bombs)" -gt 0 ] \
+  || fail "bombs: fired $(used bombs missiles) missiles and $(used bombs bombs) bombs, expected bombs alone"
+echo "ground: $(used ground missiles) missiles and $(used ground bombs) bombs; bombs alone: $(used bombs bombs)"
 
 # Escort: won with the transport alive; an idle pilot loses it.
 fly escort "$work/escort" 30000 --end-margin 30

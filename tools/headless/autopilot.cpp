@@ -348,9 +348,9 @@ void Events(uint32_t frame, const MainSystem* p, const nowarea* a) {
             if (Alive(q) && q->TargetKind == 21) ++targets;
         std::fprintf(stderr,
                      "autopilot: end mission=%d frame=%u battleframe=%u phase=%d next=%d targets=%d grounds=%d "
-                     "damage=%.0f\n",
+                     "damage=%.0f missiles=%d bombs=%d\n",
                      s.mission, frame, p->BattleFrame, a->PhaseNo, p->NextMissionNo, targets, grounds,
-                     me ? me->Damage : 0.0f);
+                     me ? me->Damage : 0.0f, me ? me->Weapon1_Number : 0, me ? me->Weapon2_Number : 0);
     }
     if (me && me->Damage >= 100.0f && !s.lostSeen && !s.endSeen) {
         s.lostSeen = true;
