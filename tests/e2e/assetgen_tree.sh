@@ -266,6 +266,18 @@ while queue:
     if len(nexts - {no}) >= 2:
         branches.append(no)
     queue += sorted(nexts)
+    # A briefing page is two lines and a separator: a page of one line would show the
+    # separator as its second line.
+    page = []
+    for line in mission_text(no, "BriefingText.txt").splitlines():
+        if line.startswith("@"):
+            if len(page) != 2 or line != "@" * 10:
+                failures.append(f"DataFile/Mission{no:03d}/BriefingText.txt: a page of {len(page)} lines before '{line}'")
+            page = []
+        elif line:
+            page.append(line)
+    if page:
+        failures.append(f"DataFile/Mission{no:03d}/BriefingText.txt: {len(page)} lines after the last separator")
     for name, limit, lines in (("BriefingText.txt", BRIEFING_WIDTH, lambda t: [l for l in t if not l.startswith("@")]),
                                ("BCMsg001.txt", MESSAGE_WIDTH, lambda t: t[1::6] + t[2::6])):
         for line in lines(mission_text(no, name).splitlines()):

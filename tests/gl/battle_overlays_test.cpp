@@ -28,18 +28,9 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         if (IsSkipped()) return;
-        ASSERT_EQ(chdir(TIRVANE_DATA), 0) << "no data tree at " TIRVANE_DATA;
-        pDevice = D();
-        s.device = D();
-        s.pMainSystemST = MainSystem_Create();
-        s.pareast = nowarea_Create();
-        s.pDB_StatusST = new DB_Status();
-        pTempMainSystemST = s.pMainSystemST;
+        ASSERT_TRUE(gltest::CreateGameRecords(D(), s)) << "no data tree at " TIRVANE_DATA;
         p = s.pMainSystemST;
         a = s.pareast;
-        MainSystem_Initialize(D(), p);
-        areasettings(a);
-        ASSERT_EQ(InitFVF(p, a, s.pDB_StatusST, s.ptwodimpicst, s.ptwodimpicstRHW), 0);
         // The two render targets of the overlays, as start-up makes them.
         a->CommRenderTarget = D()->CreateRenderTarget(461, 83);
         a->CommDepthSurface = D()->CreateDepthStencilSurface(512, 128);
@@ -47,11 +38,7 @@ protected:
         a->RadarRenderTarget = D()->CreateRenderTarget(256, 256);
         a->RadarDepthSurface = D()->CreateDepthStencilSurface(256, 256);
         a->RadarRenderSurface = a->RadarRenderTarget->GetSurfaceLevel0();
-        OnObject_Initialize_Main(D(), s.pOnObjectST);
-        CXFile_Initialize(D(), p);
-        STPlaneKindDiffSt_Initialize_Main(p);
-        STWeaponKindDiffSt_Initialize_Main(p);
-        STOnObjectNMKindDiffSt_Initialize_Main(p);
+        gltest::LoadGameKinds(D(), s);
         p->MissionNo = 1;
         p->PlaneSelectList = 0;
         p->PlaneSelectCursor = 1;

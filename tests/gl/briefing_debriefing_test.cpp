@@ -36,27 +36,14 @@ protected:
     }
     // The records as start-up leaves them, with the message-window target.
     bool StartUp() {
-        if (chdir(TIRVANE_DATA) != 0) return false;
-        pDevice = D();
-        s.device = D();
-        s.pMainSystemST = MainSystem_Create();
-        s.pareast = nowarea_Create();
-        s.pDB_StatusST = new DB_Status();
-        pTempMainSystemST = s.pMainSystemST;
+        if (!gltest::CreateGameRecords(D(), s)) return false;
         MainSystem* p = s.pMainSystemST;
         nowarea* a = s.pareast;
-        MainSystem_Initialize(D(), p);
-        areasettings(a);
-        if (InitFVF(p, a, s.pDB_StatusST, s.ptwodimpicst, s.ptwodimpicstRHW) != 0) return false;
         a->CommRenderTarget = D()->CreateRenderTarget(461, 83);
         a->CommRenderSurface = a->CommRenderTarget->GetSurfaceLevel0();
         a->CommDepthSurface = D()->CreateDepthStencilSurface(512, 128);
         Dialog_Initialize(D(), p, a);
-        OnObject_Initialize_Main(D(), s.pOnObjectST);
-        CXFile_Initialize(D(), p);
-        STPlaneKindDiffSt_Initialize_Main(p);
-        STWeaponKindDiffSt_Initialize_Main(p);
-        STOnObjectNMKindDiffSt_Initialize_Main(p);
+        gltest::LoadGameKinds(D(), s);
         Baseline2D();
         return true;
     }

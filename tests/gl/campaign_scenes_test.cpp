@@ -2,7 +2,6 @@
 // loads without a single reader message, and every opening scene shows its aircraft a few
 // hundred units from the camera over ground inside the fog, never an empty sky.
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,21 +42,8 @@ protected:
     void SetUp() override {
         gltest::GlTest::SetUp();
         if (!D()) return;
-        ASSERT_EQ(chdir(TIRVANE_DATA), 0) << "no data tree at " TIRVANE_DATA;
-        pDevice = D();
-        s.device = D();
-        s.pMainSystemST = MainSystem_Create();
-        s.pareast = nowarea_Create();
-        s.pDB_StatusST = new DB_Status();
-        pTempMainSystemST = s.pMainSystemST;
-        MainSystem_Initialize(D(), s.pMainSystemST);
-        areasettings(s.pareast);
-        ASSERT_EQ(InitFVF(s.pMainSystemST, s.pareast, s.pDB_StatusST, s.ptwodimpicst, s.ptwodimpicstRHW), 0);
-        OnObject_Initialize_Main(D(), s.pOnObjectST);
-        CXFile_Initialize(D(), s.pMainSystemST);
-        STPlaneKindDiffSt_Initialize_Main(s.pMainSystemST);
-        STWeaponKindDiffSt_Initialize_Main(s.pMainSystemST);
-        STOnObjectNMKindDiffSt_Initialize_Main(s.pMainSystemST);
+        ASSERT_TRUE(gltest::CreateGameRecords(D(), s)) << "no data tree at " TIRVANE_DATA;
+        gltest::LoadGameKinds(D(), s);
         missions = MissionNumbers();
     }
     void TearDown() override {

@@ -26,23 +26,10 @@ protected:
 
 TEST_F(MissionView, SkyAboveTerrainBelowFogAtTheHorizon) {
     if (!D()) return;
-    ASSERT_EQ(chdir(TIRVANE_DATA), 0) << "no data tree at " TIRVANE_DATA;
-    pDevice = D();
-    s.device = D();
-    s.pMainSystemST = MainSystem_Create();
-    s.pareast = nowarea_Create();
-    s.pDB_StatusST = new DB_Status();
-    pTempMainSystemST = s.pMainSystemST;
+    ASSERT_TRUE(gltest::CreateGameRecords(D(), s)) << "no data tree at " TIRVANE_DATA;
+    gltest::LoadGameKinds(D(), s);
     MainSystem* p = s.pMainSystemST;
     nowarea* a = s.pareast;
-    MainSystem_Initialize(D(), p);
-    areasettings(a);
-    ASSERT_EQ(InitFVF(p, a, s.pDB_StatusST, s.ptwodimpicst, s.ptwodimpicstRHW), 0);
-    OnObject_Initialize_Main(D(), s.pOnObjectST);
-    CXFile_Initialize(D(), p);
-    STPlaneKindDiffSt_Initialize_Main(p);
-    STWeaponKindDiffSt_Initialize_Main(p);
-    STOnObjectNMKindDiffSt_Initialize_Main(p);
 
     p->MissionNo = 1;
     p->PlaneSelectList = 0;

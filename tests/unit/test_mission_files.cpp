@@ -536,7 +536,7 @@ TEST_F(Missions, GeneratedMissionsReadCleanly) {
     LoadFile_PlaneList(p, a, 999);
     out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "");
-    EXPECT_EQ(Count(p->pPlaneList), 5);
+    EXPECT_EQ(Count(p->pPlaneList), 7);  // the demo plane and the six fighting round it
     EXPECT_GE(Count(a->PatternList[0].pNext), 4);
     EXPECT_EQ(a->pPlayerPlane->pMovePattern_Now, a->PatternList[0].pNext);
 }
