@@ -4,7 +4,9 @@
 # card, the briefing and the plane selection, as a player at the keyboard would. The money and
 # the owned planes are whatever the game keeps from one mission to the next.
 #   the winning path: 001 → 002 → 003 (the transport escorted through) → 004 → 006 → 007, whose
-#   win leads back to 001, flown once more with the money kept.
+#   win leads back to 001, flown once more with the money kept;
+#   the branch's other outcome: the same start with the pilot idle over 003, so the transport
+#   is lost, which still goes to the debriefing and on to 005 (won, → 006) instead of 004.
 # Usage: campaign.sh HEADLESS DATA_DIR TESTS_DIR
 set -u
 headless=$1 data=$2 tests=$3
@@ -55,5 +57,9 @@ complete=30000:30049
 # The winning path, and 001 again after 007.
 AUTOPILOT_BATTLES=7 fly win "$data" 300000
 check win "1:$complete:2 2:$complete:3 3:$complete:4 4:$complete:6 6:$complete:7 7:$complete:1 1:$complete:2"
+
+# The other outcome of 003: the transport lost, on to 005, which meets the path again at 006.
+AUTOPILOT_IDLE=3 AUTOPILOT_BATTLES=4 fly branch "$data" 200000
+check branch "1:$complete:2 2:$complete:3 3:30050:30099:5 5:$complete:6"
 
 echo "PASS"

@@ -227,8 +227,9 @@ const CPlane* ChooseAttacker(const MainSystem* p, const nowarea* a, const CPlane
     return best;
 }
 
-// The plane that threatens the escorted one most: a hostile whose seeker holds it, else the
-// hostile nearest to it within 6000.
+// The plane that threatens the escorted one most: the hostile nearest to it within 5000, one
+// whose seeker holds it first. Those further out are left to come: flying out to meet one
+// leaves the escorted plane to the others.
 const CPlane* ChooseThreat(const MainSystem* p, const nowarea* a, const CPlane* me, const CPlane* friendPlane) {
     const dx::Vec3 fp = PosOf(friendPlane);
     const CPlane* best = nullptr;
@@ -236,9 +237,8 @@ const CPlane* ChooseThreat(const MainSystem* p, const nowarea* a, const CPlane* 
     for (const CPlane* q = p->pPlaneList; q; q = q->pNext) {
         if (q == me || !Alive(q) || !TeamIsHostile(a, me->Belong, q->Belong)) continue;
         float d = dx::Vec3Length(PosOf(q) - fp);
-        const bool onFriend = q->MissileSeeker[0].pLockCPlane == friendPlane;
-        if (!onFriend && d > 6000.0f) continue;
-        if (!onFriend) d += 1.0e5f;
+        if (d > 9000.0f) continue;
+        if (q->MissileSeeker[0].pLockCPlane != friendPlane) d += 1.0e5f;
         if (!best || d < bestScore) {
             best = q;
             bestScore = d;
