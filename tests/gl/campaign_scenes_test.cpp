@@ -1,6 +1,7 @@
 // The campaign's missions as the game loads them from the generated data tree: every mission
-// loads without a single reader message, and every opening scene shows its aircraft a few
-// hundred units from the camera over ground inside the fog, never an empty sky.
+// loads without a single reader message, every opening scene shows its aircraft a few hundred
+// units from the camera over ground inside the fog, never an empty sky, and the title demo's
+// fight stays in the title camera's view.
 #include <dirent.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "game_records.h"
 #include "gl_fixture.h"
 #include "screens/scenes.h"
+#include "screens/title.h"
+#include "battle/camera.h"
 
 namespace {
 
@@ -160,6 +163,40 @@ TEST_F(Campaign, EveryOpeningSceneShowsItsAircraftOverTheGround) {
         All_Release_NotSE(p, a, s.pDB_StatusST);
     }
     EXPECT_GE(scenes, 4) << "missions with an opening scene";
+}
+
+TEST_F(Campaign, TheTitleDemoFightsInTheTitleCamerasView) {
+    if (!D()) return;
+    MainSystem* p = s.pMainSystemST;
+    nowarea* a = s.pareast;
+    p->MissionNo = 1;
+    keyflag keys{};
+    Opening_Initialize(D(), p, a, s.pDB_StatusST, &keys);
+    ASSERT_NE(p->pViewPlane, nullptr);
+    // Half a minute of the demo as the title flies it: the step, then the fly-by camera. A
+    // frame counts when some other plane is inside the camera's narrow view (a twelfth of the
+    // field of view off its axis is kept clear of the edge) and near enough to be more than a
+    // speck: within 3000 of the eye, about ten pixels or more for a fighter.
+    int seen = 0;
+    const int frames = 1800;
+    for (int f = 0; f < frames; ++f) {
+        Opening_Movement(D(), p, a, 60);
+        CameraSetting_Battle(p, a);
+        const dx::Vec3 axis = dx::Vec3Normalize(a->CameraTarget - a->CameraEye);
+        const float half = a->FieldOfView * 0.5f;
+        bool inView = false;
+        for (CPlane* c = p->pPlaneList; c; c = c->pNext) {
+            if (c == p->pViewPlane) continue;
+            const dx::Vec3 d = dx::Vec3{c->WorldMatrix.m[3][0], c->WorldMatrix.m[3][1], c->WorldMatrix.m[3][2]} -
+                               a->CameraEye;
+            const float dist = dx::Vec3Length(d);
+            if (dist > 3000.0f || dist < 1.0f) continue;
+            const float off = dx::Acos(std::clamp(dx::Vec3Dot(d, axis) / dist, -1.0f, 1.0f));
+            if (off < half * 11.0f / 12.0f) inView = true;
+        }
+        seen += inView;
+    }
+    EXPECT_GE(seen * 5, frames) << seen << " of " << frames << " title frames show a second plane";
 }
 
 }  // namespace
