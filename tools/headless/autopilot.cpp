@@ -227,18 +227,21 @@ const CPlane* ChooseAttacker(const MainSystem* p, const nowarea* a, const CPlane
     return best;
 }
 
-// The plane that threatens the escorted one most: the hostile nearest to it within 5000, one
-// whose seeker holds it first. Those further out are left to come: flying out to meet one
-// leaves the escorted plane to the others.
-const CPlane* ChooseThreat(const MainSystem* p, const nowarea* a, const CPlane* me, const CPlane* friendPlane) {
+// The plane that threatens the escorted one most: of those ordered at it (their seeker holds
+// it), the nearest to it, met as far out as the pilot gets to it; else a hostile within 6000
+// of it.
+const CPlane* ChooseThreat(const MainSystem* p, const nowarea* a, const CPlane* me, const CPlane* friendPlane,
+                           const CPlane* last) {
     const dx::Vec3 fp = PosOf(friendPlane);
     const CPlane* best = nullptr;
     float bestScore = 0.0f;
     for (const CPlane* q = p->pPlaneList; q; q = q->pNext) {
         if (q == me || !Alive(q) || !TeamIsHostile(a, me->Belong, q->Belong)) continue;
         float d = dx::Vec3Length(PosOf(q) - fp);
-        if (d > 9000.0f) continue;
-        if (q->MissileSeeker[0].pLockCPlane != friendPlane) d += 1.0e5f;
+        const bool onFriend = q->MissileSeeker[0].pLockCPlane == friendPlane;
+        if (!onFriend && d > 6000.0f) continue;
+        if (q == last) d *= 0.5f;  // the one engaged stays engaged
+        if (!onFriend) d += 1.0e5f;
         if (!best || d < bestScore) {
             best = q;
             bestScore = d;
@@ -452,7 +455,7 @@ void Step(uint32_t frame, bool trace) {
         task = TaskIdle;
     } else if (friendPlane) {
         task = TaskEscort;
-        target = ChooseThreat(p, a, me, friendPlane);
+        target = ChooseThreat(p, a, me, friendPlane, s.lastChased);
     }
     if (!idle && !target) {
         const CPlane* t = ChooseTarget(p, a, me, orders, pos, s.lastChased);
@@ -725,8 +728,20 @@ void Step(uint32_t frame, bool trace) {
     bool locked = false;
     for (const Plane_MissileSeekerST& k : me->MissileSeeker)
         if (k.LockState == LockState_Locked && k.SeekerKind == Target_Plane && Alive(k.pLockCPlane)) locked = true;
-    const dx::Vec3 toHeld = heldAlive ? dx::Vec3Normalize(PosOf(held) - pos) : F;
-    const bool onNose = dx::Vec3Dot(toHeld, F) > 0.82f;  // within about 35 degrees
+    // A missile turns on a circle of radius MaxSpeed / CurveAngle (about 2000 units): it meets
+    // a plane at distance D only when the plane's place at its arrival lies within
+    // asin(D / 2R) of the nose; fired at a crossing plane close by, it overshoots.
+    bool onNose = false;
+    if (heldAlive && me->pWeaponKind[0]) {
+        const STWeaponKindDiffSt* k = me->pWeaponKind[0];
+        const float turn = k->CurveAngle * dx::DegToRad;
+        const float radius = turn > 0.0f ? k->MaxSpeed / turn : 1.0e6f;
+        const float d = dx::Vec3Length(PosOf(held) - pos);
+        const dx::Vec3 meet = PosOf(held) + held->Velocity * (0.5f * d / (k->MaxSpeed / 60.0f));
+        const float offMeet = dx::Acos(Clamp(dx::Vec3Dot(dx::Vec3Normalize(meet - pos), F), -1.0f, 1.0f)) * dx::RadToDeg;
+        const float reach = dx::Asin(Clamp(d / (2.0f * radius), 0.0f, 1.0f)) * dx::RadToDeg * 0.8f;
+        onNose = offMeet < (reach > 3.0f ? reach : 3.0f);
+    }
     if (task != TaskIdle && locked && onNose && frame >= s.lastFire + 12 && !s.held[kFire] && me->WeaponSetNo == 0) {
         want[kFire] = true;
         s.lastFire = frame;
@@ -751,12 +766,13 @@ void Step(uint32_t frame, bool trace) {
         std::fprintf(stderr,
                      "autopilot frame=%u task=%s pos=%.0f,%.0f,%.0f h=%.0f speed=%.2f thr=%.0f pitch=%.1f bank=%.1f "
                      "off=%.1f clock=%.1f elev=%.1f dist=%.0f lock=%d held=%d w1=%d w2=%d set=%d dmg=%.0f "
-                     "hostiles=%d mw=%d lw=%d ext=%d tid=%d tpos=%.0f,%.0f,%.0f tdmg=%.0f phase=%d\n",
+                     "hostiles=%d mw=%d lw=%d ext=%d tid=%d tpos=%.0f,%.0f,%.0f tdmg=%.0f fdmg=%.0f phase=%d\n",
                      frame, kTaskName[task], pos.x, pos.y, pos.z, h, me->Speed, me->Throttle, pitch, bankRight, off,
                      clock, me->Elevator, dist, s0.LockState, held ? held->ID : 0, me->Weapon1_Number,
                      me->Weapon2_Number, me->WeaponSetNo, me->Damage, hostiles, me->MissileWarning,
                      me->LockedWarning, s.extending, target ? target->ID : 0, tp.x, tp.y, tp.z,
-                     target ? target->Damage : groundTarget ? groundTarget->Damage : 0.0f, a->PhaseNo);
+                     target ? target->Damage : groundTarget ? groundTarget->Damage : 0.0f,
+                     friendPlane ? friendPlane->Damage : 0.0f, a->PhaseNo);
     }
 }
 
