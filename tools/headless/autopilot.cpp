@@ -241,7 +241,6 @@ const CPlane* ChooseThreat(const MainSystem* p, const nowarea* a, const CPlane* 
         const bool onFriend = q->MissileSeeker[0].pLockCPlane == friendPlane;
         if (!onFriend && d > 6000.0f) continue;
         if (q == last) d *= 0.5f;  // the one engaged stays engaged
-        if (onFriend && q->MissileSeeker[0].LockState == LockState_Locked && d < 5000.0f) d *= 0.3f;  // about to fire
         if (!onFriend) d += 1.0e5f;
         if (!best || d < bestScore) {
             best = q;
