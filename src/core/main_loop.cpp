@@ -78,6 +78,16 @@ void FrameLimiter_Wait(MainLoopState* s) {
     }
 }
 
+uint32_t FrameLimiter_MsLeft(const MainLoopState* s) {
+    const double spent = static_cast<double>(sys::timeGetTime() - s->LimiterPrevious);
+    // The wait ends once the average over the counted frames is above the target.
+    const double limiter = static_cast<double>(FrameTarget) * static_cast<double>(s->LimiterCount) -
+                           static_cast<double>(s->LimiterSum) - spent;
+    const double frame = static_cast<double>(FrameTarget) - spent;
+    const double left = limiter > frame ? limiter : frame;
+    return left > 0.0 ? static_cast<uint32_t>(left) : 0u;
+}
+
 int WinMain() {
     MainLoopState state;
     MainLoopState* s = &state;

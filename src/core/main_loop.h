@@ -35,5 +35,11 @@ int WinMain();
 // One limiter reading at the start of a frame, and the wait at its end.
 void FrameLimiter_Reading(MainLoopState* s);
 void FrameLimiter_Wait(MainLoopState* s);
+// Milliseconds the current frame has left before its limiter wait would end it: what the
+// limiter's average allows, and at least the rest of one frame's length since the frame began
+// (0 when it is over). A frame that must wait for something (a network battle's next frame of
+// input) may wait this long and keep the loop's pace: where that is more than the limiter would
+// have slept (a frame its average cuts short), the frames after it sleep less.
+uint32_t FrameLimiter_MsLeft(const MainLoopState* s);
 // The state the main loop runs on (null outside WinMain), for tests and the headless runner.
 MainLoopState* MainLoop_Current();

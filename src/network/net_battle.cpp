@@ -99,6 +99,13 @@ CPlane* NW_Battle_PlaneAt(MainSystem* p, int index) {
 
 namespace {
 void Seed(NetWork_Tirvane* s) { Random_Seed(s->LockstepFrame); }
+
+// How long a battle frame may wait for its input: what its limiter leaves of it, at most two
+// frames' length.
+std::chrono::milliseconds NW_Battle_WaitLimit(const MainLoopState* ls) {
+    const uint32_t left = FrameLimiter_MsLeft(ls);
+    return std::chrono::milliseconds(left < 34u ? left : 34u);
+}
 }  // namespace
 
 void LoadFile_AreaSetting(nowarea* a, int MissionNo) {
@@ -379,18 +386,31 @@ void NW_Battle_MainLoop(MainLoopState* ls) {
     MainSystem* p = ls->pMainSystemST;
     NetWork_Tirvane* s = &p->NetWork_TirvaneST;
     // What arrived since the frame's dispatch is taken in now: a flight input or a combined
-    // frame that came during this frame is used in it, not one frame later.
+    // frame that came during this frame is used in it, not one frame later. When this frame's
+    // input is not all here yet (server: every player's flight input; client: the combined
+    // frame), the frame waits for it as long as its limiter would have slept anyway, woken by
+    // each message a receive thread queues, and steps as soon as it is complete; only a frame
+    // whose input is still missing at the end flies nothing. The steps and their inputs are
+    // the same whenever they come: only their time changes.
     // (A message that moves the state machine elsewhere ends the frame here, as it would
     // have in the next frame's dispatch.)
-    if (s->NetworkRole == Role_Server) {
-        NW_DataQueueRecv_Abstract_Server(p, s);
-        if (s->NetworkState != 10000) return;
-        NW_DataQueueKeyInfo_Unite(p, s);
-    } else {
-        if (!s->KeyInfoAllQueue.pHead) NW_DataQueueRecv_Abstract_Client(p, s);
-        if (s->NetworkState != 10000) return;
-        NW_Player* server = s->pNW_PlayerHead;
-        if (!server || !server->f_Connect || !server->f_Active) s->NetworkState = 1098;
+    const auto until = std::chrono::steady_clock::now() + NW_Battle_WaitLimit(ls);
+    for (;;) {
+        const uint64_t seen = NW_RecvSignal_Count(s);
+        if (s->NetworkRole == Role_Server) {
+            NW_DataQueueRecv_Abstract_Server(p, s);
+            if (s->NetworkState != 10000) return;
+            if (!s->KeyInfoAllQueue.pHead) NW_DataQueueKeyInfo_Unite(p, s);
+        } else {
+            if (!s->KeyInfoAllQueue.pHead) NW_DataQueueRecv_Abstract_Client(p, s);
+            if (s->NetworkState != 10000) return;
+            NW_Player* server = s->pNW_PlayerHead;
+            if (!server || !server->f_Connect || !server->f_Active) {
+                s->NetworkState = 1098;  // (a combined frame already here is still flown)
+                break;
+            }
+        }
+        if (s->KeyInfoAllQueue.pHead || !NW_RecvSignal_Wait(s, seen, until)) break;
     }
     if (!s->KeyInfoAllQueue.pHead) return;
     Seed(s);

@@ -8,6 +8,7 @@
 #pragma once
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -161,6 +162,14 @@ public:
 
 // --- one participant ---
 
+// Wakes the main thread when a receive thread has queued a message or ended: a count of such
+// events under a mutex, and the condition the main thread waits on.
+struct NW_RecvSignal {
+    std::mutex Mutex;
+    std::condition_variable Arrived;
+    uint64_t Count = 0;
+};
+
 // A participant record: one client connection on the server (in the player list), the
 // server's own record (outside the list), or a client's connection to the server (lives from
 // its connection to its drop in the lobby or the release of the session).
@@ -199,6 +208,9 @@ struct NW_Player {
     NW_DataQueue* pRecvQueueHead = nullptr;
     NW_DataQueue* pRecvQueueTail = nullptr;
     int RecvQueueCount = 0;
+    // Our own: the session's signal, raised with every message queued and when the receive
+    // thread ends (null for a record outside a session).
+    NW_RecvSignal* pRecvSignal = nullptr;
     // Key queue (server; main thread only).
     NW_DataQueue* pKeyQueueHead = nullptr;
     NW_DataQueue* pKeyQueueTail = nullptr;
@@ -304,4 +316,6 @@ struct NetWork_Tirvane {
     // yet taken into the player list (only the main thread touches the list).
     std::mutex AcceptMutex;
     std::vector<net::Socket> AcceptedSockets;
+    // Our own: raised by every receive thread of the session (see NW_RecvSignal).
+    NW_RecvSignal RecvSignal;
 };

@@ -121,6 +121,7 @@ void NW_PlayerInitialize(NW_Player* p) {
 NW_Player* NW_Player_Create(NetWork_Tirvane* s) {
     NW_Player* p = new NW_Player();
     NW_PlayerInitialize(p);
+    p->pRecvSignal = &s->RecvSignal;
     if (!s->pNW_PlayerHead) {
         s->pNW_PlayerHead = p;
     } else {

@@ -113,10 +113,34 @@ int NW_DataQueueRecv_Create(NW_Player* p, const uint8_t* Msg) {
     if (n->MsgKind == MsgKind_KeyData) n->FlameNo = NW_ReadUInt32(Msg + 4);
     n->f_Filled = 1;
     // Only a complete node becomes reachable from the queue.
-    std::lock_guard<std::mutex> lock(p->RecvMutex);
-    Append(&p->pRecvQueueHead, &p->pRecvQueueTail, n);
-    ++p->RecvQueueCount;
+    {
+        std::lock_guard<std::mutex> lock(p->RecvMutex);
+        Append(&p->pRecvQueueHead, &p->pRecvQueueTail, n);
+        ++p->RecvQueueCount;
+    }
+    NW_RecvSignal_Raise(p);
     return length;
+}
+
+void NW_RecvSignal_Raise(NW_Player* p) {
+    NW_RecvSignal* g = p->pRecvSignal;
+    if (!g) return;
+    {
+        std::lock_guard<std::mutex> lock(g->Mutex);
+        ++g->Count;
+    }
+    g->Arrived.notify_all();
+}
+
+uint64_t NW_RecvSignal_Count(NetWork_Tirvane* s) {
+    std::lock_guard<std::mutex> lock(s->RecvSignal.Mutex);
+    return s->RecvSignal.Count;
+}
+
+bool NW_RecvSignal_Wait(NetWork_Tirvane* s, uint64_t Seen, std::chrono::steady_clock::time_point Until) {
+    NW_RecvSignal& g = s->RecvSignal;
+    std::unique_lock<std::mutex> lock(g.Mutex);
+    return g.Arrived.wait_until(lock, Until, [&] { return g.Count != Seen; });
 }
 
 NW_DataQueue* NW_DataQueueRecv_Head(NW_Player* p) {

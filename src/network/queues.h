@@ -6,6 +6,7 @@
 // tail, consumed and freed at the head. The receive queues are filled by the receive threads
 // and guarded by the participant's mutex; the others belong to the main thread.
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 #include "core/records.h"
@@ -63,6 +64,15 @@ int NW_DataQueueRecv_Create(NW_Player* pNW_PlayerST, const uint8_t* Msg);
 NW_DataQueue* NW_DataQueueRecv_Head(NW_Player* pNW_PlayerST);
 void NW_DataQueueRecv_Release(NW_Player* pNW_PlayerST);
 int NW_DataQueueRecv_Count(NW_Player* pNW_PlayerST);
+// (receive thread) Raises the participant's session signal: a message was queued, or the
+// connection ended.
+void NW_RecvSignal_Raise(NW_Player* pNW_PlayerST);
+// (main thread) The signal's count now; read it before looking at the receive queues, then
+// wait with it: NW_RecvSignal_Wait returns true as soon as the count differs from Seen (at once
+// if something arrived since), false when the time ran out first.
+uint64_t NW_RecvSignal_Count(NetWork_Tirvane* pNetWork_TirvaneST);
+bool NW_RecvSignal_Wait(NetWork_Tirvane* pNetWork_TirvaneST, uint64_t Seen,
+                        std::chrono::steady_clock::time_point Until);
 
 // --- key records (main thread, server) ---
 // Turns the key message at the head of the receive queue into a key-queue node: kind, length

@@ -286,5 +286,6 @@ void NW_Recv(NW_Player* p) {
     net::Shutdown(p->Socket);
     p->f_Connect = 0;
     p->f_Active = 0;
-    p->f_RecvThread = 0;  // last: nothing of the record is touched after this
+    NW_RecvSignal_Raise(p);  // a main thread waiting on this connection sees it gone
+    p->f_RecvThread = 0;     // last: nothing of the record is touched after this
 }

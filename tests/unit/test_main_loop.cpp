@@ -160,4 +160,36 @@ TEST_F(Limiter, OnceASecondResetSurvivesTheClockWrapping) {
     EXPECT_EQ(AfterFrameTime, nullsys::Time());
 }
 
+TEST_F(Limiter, WhatAFrameHasLeftIsWhatItsWaitWouldSleepOrTheRestOfAFrame) {
+    struct Case {
+        uint32_t sum, count, spent, left;
+    } cases[] = {
+        {1500, 100, 0, 166},  // the average is low: the limiter would sleep about 10 frames
+        {1600, 100, 5, 61},   // ... less what the frame has spent already
+        {1666, 100, 0, 16},   // the average is on target: the rest of a frame's length
+        {1666, 100, 10, 6},
+        {1666, 100, 20, 0},   // the frame is over
+        {1900, 100, 3, 13},   // the average is above target: still the rest of this frame
+    };
+    for (const Case& c : cases) {
+        s.LimiterSum = c.sum;
+        s.LimiterCount = c.count;
+        s.LimiterPrevious = nullsys::Time();
+        if (c.spent) sys::Sleep(c.spent);
+        EXPECT_EQ(FrameLimiter_MsLeft(&s), c.left) << c.sum << "/" << c.count << " after " << c.spent << " ms";
+    }
+    // In steady running what is left covers the limiter's own sleep (to its 1 ms steps), so a
+    // frame that waits that long for something and then sleeps no more keeps the pace.
+    for (int i = 0; i < 300; ++i) Frame(2);
+    for (int i = 0; i < 120; ++i) {
+        sys::Sleep(2);
+        FrameLimiter_Reading(&s);
+        const uint32_t left = FrameLimiter_MsLeft(&s);
+        const uint32_t before = nullsys::Time();
+        FrameLimiter_Wait(&s);
+        EXPECT_LE(nullsys::Time() - before, left + 1);
+        EXPECT_LE(left, 17u);
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <chrono>
@@ -422,45 +423,97 @@ TEST(NetResults, RankingsSortByScoreAndListOnlyTeamsInUse) {
 
 namespace {
 
-TEST(NetBattleFrame, TheSetUpFlightAndResultsOfASessionDrawAndPresentEachFrame) {
+// A server's session of the whole program on the headless device, from the briefing's last
+// step: its own plane and, for each client, a logged-in participant taking part.
+struct ServerSession {
     char saved[4096] = {};
-    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
-    if (chdir(TIRVANE_DATA) != 0) GTEST_SKIP() << "no data tree at " TIRVANE_DATA;
-    nullsys::ResetAll();
-    std::unique_ptr<gfx::Device> device = gfx::CreateDevice({}, nullptr);
-    pDevice = device.get();
+    bool noData = false, ready = false;
+    std::unique_ptr<gfx::Device> device;
     MainLoopState ls;
-    ls.device = device.get();
-    ls.pMainSystemST = MainSystem_Create();
-    ls.pareast = nowarea_Create();
     DB_Status db{};
-    ls.pDB_StatusST = &db;
-    MainSystem* p = ls.pMainSystemST;
-    nowarea* a = ls.pareast;
-    MainSystem_Initialize(device.get(), p);
-    areasettings(a);
-    testing::internal::CaptureStderr();
-    ASSERT_EQ(InitFVF(p, a, &db, ls.ptwodimpicst, ls.ptwodimpicstRHW), 0);
-    testing::internal::GetCapturedStderr();
-    STPlaneKindDiffSt_Initialize_Main(p);
-    STWeaponKindDiffSt_Initialize_Main(p);
-    Dialog_Initialize(device.get(), p, a);
-    ChatMessage_Initialize(device.get(), p);
-    NetWork_Tirvane* s = &p->NetWork_TirvaneST;
-    NW_NetWork_Tirvane_Initalize(device.get(), s);
-    s->NetworkRole = Role_Server;
-    NW_Player_Create_Server(s);
-    ST_NW_MissionCreate_Briefing& l = s->NW_MissionCreate_BriefingST;
-    l.Settings[NW_Set_PlayerNum].Value = 1;
-    l.Settings[NW_Set_ConsortPlaneNum].Value = 2;
-    l.Settings[NW_Set_ConsortPlaneKind].Value = 5;
-    NW_Battle_PlayerPlane_Create(p);
-    NW_Battle_PlayerPlaneToNWPlayer(p);
-    NW_DataQueueSend_Create_BriefingDataS(p, s);  // the briefing's last step sends the choices
-    p->GameMode = 10;
-    s->NetworkState = 9998;
+    MainSystem* p = nullptr;
+    nowarea* a = nullptr;
+    NetWork_Tirvane* s = nullptr;
+    std::vector<NW_Player*> clients;
+
+    ServerSession(int players, int consorts, int consortKind) {
+        if (!getcwd(saved, sizeof saved) || chdir(TIRVANE_DATA) != 0) {
+            noData = true;
+            return;
+        }
+        nullsys::ResetAll();
+        device = gfx::CreateDevice({}, nullptr);
+        pDevice = device.get();
+        ls.device = device.get();
+        ls.pMainSystemST = p = MainSystem_Create();
+        ls.pareast = a = nowarea_Create();
+        ls.pDB_StatusST = &db;
+        MainSystem_Initialize(device.get(), p);
+        areasettings(a);
+        testing::internal::CaptureStderr();
+        const bool buffers = InitFVF(p, a, &db, ls.ptwodimpicst, ls.ptwodimpicstRHW) == 0;
+        testing::internal::GetCapturedStderr();
+        if (!buffers) return;
+        STPlaneKindDiffSt_Initialize_Main(p);
+        STWeaponKindDiffSt_Initialize_Main(p);
+        Dialog_Initialize(device.get(), p, a);
+        ChatMessage_Initialize(device.get(), p);
+        s = &p->NetWork_TirvaneST;
+        NW_NetWork_Tirvane_Initalize(device.get(), s);
+        s->NetworkRole = Role_Server;
+        NW_Player_Create_Server(s);
+        for (int i = 1; i < players; ++i) {
+            NW_Player* r = NW_Player_Create(s);
+            r->f_Connect = 1;
+            r->f_Active = 1;
+            r->f_Login = 1;
+            r->f_Mission = 1;
+            clients.push_back(r);
+        }
+        ST_NW_MissionCreate_Briefing& l = s->NW_MissionCreate_BriefingST;
+        l.Settings[NW_Set_PlayerNum].Value = static_cast<int16_t>(players);
+        l.Settings[NW_Set_ConsortPlaneNum].Value = static_cast<int16_t>(consorts);
+        l.Settings[NW_Set_ConsortPlaneKind].Value = static_cast<int16_t>(consortKind);
+        NW_Battle_PlayerPlane_Create(p);
+        NW_Battle_PlayerPlaneToNWPlayer(p);
+        NW_DataQueueSend_Create_BriefingDataS(p, s);  // the briefing's last step sends the choices
+        p->GameMode = 10;
+        s->NetworkState = 9998;
+        ready = true;
+    }
+    ~ServerSession() {
+        if (s) {
+            keyflag_initialize(&KeyFlagst);
+            Sound_BGM_StopAndRelease(&p->SoundBGMST);
+            MessageUI_Release_Tex(p);
+            ChatMessage_Release(p);
+            Login_Release_Tex(device.get(), p);
+            NW_NetWork_Tirvane_Release(s);
+            All_Release_NotSE(p, a, &db);
+            Dialog_Release(device.get(), p, a);
+            FreeDx(p, a, ls.ptwodimpicst, ls.ptwodimpicstRHW);
+            Release_STPlaneKindDiffSt(p);
+            Release_STWeaponKindDiffSt(p);
+        }
+        if (p) {
+            ReleaseRunBuffers(p, a, ls.ptwodimpicst, ls.ptwodimpicstRHW);
+            MainSystem_Destroy(p);
+            nowarea_Destroy(a);
+        }
+        pDevice = nullptr;
+        device.reset();
+        if (saved[0]) EXPECT_EQ(chdir(saved), 0);
+    }
+};
+
+TEST(NetBattleFrame, TheSetUpFlightAndResultsOfASessionDrawAndPresentEachFrame) {
+    ServerSession w(1, 2, 5);
+    if (w.noData) GTEST_SKIP() << "no data tree at " TIRVANE_DATA;
+    ASSERT_TRUE(w.ready) << "the buffers could not be made";
+    MainSystem* p = w.p;
+    NetWork_Tirvane* s = w.s;
     const uint32_t presents = nullgfx::PresentCount();
-    for (int frame = 0; frame < 40; ++frame) NetWorkMain_State(&ls);
+    for (int frame = 0; frame < 40; ++frame) NetWorkMain_State(&w.ls);
     EXPECT_EQ(s->NetworkState, 10000);
     EXPECT_EQ(NW_Battle_PlaneCount(p), 3) << "the human plane and its two escorts";
     EXPECT_EQ(NW_Battle_PlaneAt(p, 1)->pKind, STPlaneKindDiffSt_Find(p, 5));
@@ -469,34 +522,62 @@ TEST(NetBattleFrame, TheSetUpFlightAndResultsOfASessionDrawAndPresentEachFrame) 
     EXPECT_EQ(nullgfx::PresentCount() - presents, 38u) << "one drawn frame per lockstep frame";
     // The end of the time: the results, then back to the lobby.
     s->LockstepFrame = 5 * 3600 + 1;
-    NetWorkMain_State(&ls);
+    NetWorkMain_State(&w.ls);
     EXPECT_EQ(s->NetworkState, 10100);
     KeyFlagst.KeyDecide = 1;
-    NW_Battle_ResultLoop(&ls);
+    NW_Battle_ResultLoop(&w.ls);
     EXPECT_EQ(s->NetworkState, 10198);
-    NetWorkMain_State(&ls);
-    NetWorkMain_State(&ls);
+    NetWorkMain_State(&w.ls);
+    NetWorkMain_State(&w.ls);
     EXPECT_EQ(s->NetworkState, 1000);
     EXPECT_EQ(p->pPlaneList, nullptr);
-    EXPECT_EQ(l.LobbyMissionState, 0);
+    EXPECT_EQ(s->NW_MissionCreate_BriefingST.LobbyMissionState, 0);
+}
 
-    keyflag_initialize(&KeyFlagst);
-    Sound_BGM_StopAndRelease(&p->SoundBGMST);
-    MessageUI_Release_Tex(p);
-    ChatMessage_Release(p);
-    Login_Release_Tex(device.get(), p);
-    NW_NetWork_Tirvane_Release(s);
-    All_Release_NotSE(p, a, &db);
-    Dialog_Release(device.get(), p, a);
-    FreeDx(p, a, ls.ptwodimpicst, ls.ptwodimpicstRHW);
-    ReleaseRunBuffers(p, a, ls.ptwodimpicst, ls.ptwodimpicstRHW);
-    Release_STPlaneKindDiffSt(p);
-    Release_STWeaponKindDiffSt(p);
-    MainSystem_Destroy(p);
-    nowarea_Destroy(a);
-    pDevice = nullptr;
-    device.reset();
-    ASSERT_EQ(chdir(saved), 0);
+TEST(NetBattleFrame, AFrameWhoseInputIsLateWaitsForItWithinTheFrameAndFliesWhenItComes) {
+    using namespace std::chrono;
+    ServerSession w(2, 0, 0);
+    if (w.noData) GTEST_SKIP() << "no data tree at " TIRVANE_DATA;
+    ASSERT_TRUE(w.ready) << "the buffers could not be made";
+    NetWork_Tirvane* s = w.s;
+    NW_Player* client = w.clients[0];
+    // The client's eight neutral frames of input delay are flown without waiting.
+    for (int frame = 0; frame < 40 && s->LockstepFrame < 8; ++frame) NetWorkMain_State(&w.ls);
+    ASSERT_EQ(s->NetworkState, 10000);
+    ASSERT_EQ(s->LockstepFrame, 8u);
+    // The limiter leaves this frame its whole length and a little more (its average is low).
+    auto startFrame = [&] {
+        w.ls.LimiterPrevious = nullsys::Time();
+        w.ls.LimiterSum = 1640;
+        w.ls.LimiterCount = 100;
+        return FrameLimiter_MsLeft(&w.ls);
+    };
+    ASSERT_EQ(startFrame(), 26u);
+
+    // No input from the client: the frame waits what it has left, then flies nothing.
+    auto t0 = steady_clock::now();
+    NetWorkMain_State(&w.ls);
+    EXPECT_GE(steady_clock::now() - t0, milliseconds(20));
+    EXPECT_EQ(s->LockstepFrame, 8u);
+
+    // Its input for frame 8 comes a few milliseconds into the next frame: flown in that frame.
+    startFrame();
+    uint8_t m[NW_MSG_MAX] = {};
+    NW_WriteInt16(m, 33);
+    NW_WriteInt16(m + 2, MsgKind_KeyData);
+    NW_WriteUInt32(m + 4, 8);
+    KeyFlagOperateAll k;
+    Initialize_KeyFlagOperateAll(&k);
+    k.PitchInput = -100.0f;
+    KeyFlagOperateAll_ToBytes(k, m + 8);
+    std::thread late([&] {
+        std::this_thread::sleep_for(milliseconds(3));
+        NW_DataQueueRecv_Create(client, m);  // as its receive thread would
+    });
+    NetWorkMain_State(&w.ls);
+    late.join();
+    EXPECT_EQ(s->LockstepFrame, 9u) << "the frame flew once the input was there";
+    EXPECT_EQ(NW_DataQueueRecv_Head(client), nullptr);
 }
 
 }  // namespace

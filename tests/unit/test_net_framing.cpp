@@ -2,6 +2,7 @@
 // plays the peer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "net.h"
 #include "network/chat.h"
 #include "network/players.h"
 #include "network/queues.h"
@@ -485,6 +487,58 @@ TEST_F(NetRecord, EndedConnectionsAreDroppedWithANoticeForPlayersWhoHadLoggedIn)
         << "「name」 in CP932";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(s->pSendQueueHead->Msg + 4)), line);
     playing->f_RecvThread = 0;
+}
+
+TEST_F(NetRecord, AReceiveThreadWakesTheMainThreadWithEachMessageAndWhenItEnds) {
+    using namespace std::chrono;
+    const net::Socket listening = net::OpenTcp();
+    ASSERT_TRUE(net::Bind(listening, net::kLoopback, 0) && net::Listen(listening, 1));
+    const net::Socket far = net::OpenTcp();
+    const std::atomic<bool> never{false};
+    ASSERT_TRUE(net::Connect(far, net::kLoopback, static_cast<uint16_t>(net::LocalPort(listening)), &never));
+    NW_Player* peer = NW_Player_Create(s);
+    peer->Socket = net::Accept(listening, &never);
+    ASSERT_NE(peer->Socket, net::kInvalidSocket);
+    peer->f_Connect = 1;
+    NW_Recv_Start(peer);
+
+    // Nothing comes: the wait gives up at its time.
+    uint64_t seen = NW_RecvSignal_Count(s);
+    auto t0 = steady_clock::now();
+    EXPECT_FALSE(NW_RecvSignal_Wait(s, seen, t0 + milliseconds(30)));
+    EXPECT_GE(steady_clock::now() - t0, milliseconds(30));
+
+    // A message sent while the main thread waits wakes it long before its time.
+    uint8_t msg[NW_MSG_MAX] = {};
+    NW_WriteInt16(msg, 12);
+    NW_WriteInt16(msg + 2, MsgKind_KeyData);
+    NW_WriteUInt32(msg + 4, 7);
+    std::thread later([&] {
+        std::this_thread::sleep_for(milliseconds(20));
+        net::Send(far, msg, 12);
+    });
+    t0 = steady_clock::now();
+    EXPECT_TRUE(NW_RecvSignal_Wait(s, seen, t0 + seconds(10)));
+    EXPECT_LT(steady_clock::now() - t0, seconds(5));
+    later.join();
+    ASSERT_NE(NW_DataQueueRecv_Head(peer), nullptr) << "queued before the wake-up";
+    EXPECT_EQ(NW_DataQueueRecv_Head(peer)->FlameNo, 7u);
+
+    // One that came between reading the count and waiting is not missed.
+    seen = NW_RecvSignal_Count(s);
+    net::Send(far, msg, 12);
+    while (NW_DataQueueRecv_Count(peer) < 2) std::this_thread::sleep_for(milliseconds(1));
+    t0 = steady_clock::now();
+    EXPECT_TRUE(NW_RecvSignal_Wait(s, seen, t0 + seconds(10)));
+    EXPECT_LT(steady_clock::now() - t0, seconds(5));
+
+    // The far end going away wakes it too, with the connection marked down.
+    seen = NW_RecvSignal_Count(s);
+    net::Close(far);
+    EXPECT_TRUE(NW_RecvSignal_Wait(s, seen, steady_clock::now() + seconds(10)));
+    EXPECT_EQ(peer->f_Connect, 0);
+    NW_Player_Release(s, peer);
+    net::Close(listening);
 }
 
 }  // namespace
