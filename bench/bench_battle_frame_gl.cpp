@@ -103,6 +103,7 @@ void BM_BattleFrameGl(benchmark::State& state) {
                                 Count(p->pMsslSmokeParentList);
     state.counters["debris"] = Count(p->pFragmentList) + Count(p->pFragmentFireList) + Count(p->pFragmentSmokeList);
     for (auto _ : state) g.Draw();
+    state.counters["rss_MB"] = missiongl::ResidentMegabytes();
 }
 BENCHMARK(BM_BattleFrameGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

@@ -1336,6 +1336,11 @@ Texture* GlDevice::CreateTexture(const TextureData& d) {
     auto* t = new GlTexture(this, d.Width, d.Height, d.Levels, false, nextTextureId_++);
     glf::GenTextures(1, &t->tex);
     BindTextureUnit(0, t->tex);
+    // The level range is set before the pictures go in: the driver then allocates the levels
+    // the texture has, where it would otherwise take a full mip chain for a single level.
+    // A single-level texture stays complete under a mipmapping filter (Direct3D uses level 0).
+    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(d.Levels - 1));
     for (uint32_t l = 0; l < d.Levels; ++l) {
         const uint32_t w = std::max<uint32_t>(1, d.Width >> l), h = std::max<uint32_t>(1, d.Height >> l);
         // A8R8G8B8 words are the bytes B, G, R, A; rows top first, so t = 0 is the top row.
@@ -1343,9 +1348,6 @@ Texture* GlDevice::CreateTexture(const TextureData& d) {
                         GL_UNSIGNED_BYTE, d.Pixels[l]);
         uploadedSinceTrim_ += size_t(w) * h * 4;
     }
-    // A single-level texture stays complete under a mipmapping filter (Direct3D uses level 0).
-    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(d.Levels - 1));
     if (glf::GetError() != GL_NO_ERROR) {
         delete t;
         return nullptr;
@@ -1360,10 +1362,10 @@ Texture* GlDevice::CreateRenderTarget(uint32_t width, uint32_t height) {
     auto* t = new GlTexture(this, width, height, 1, true, nextTextureId_++);
     glf::GenTextures(1, &t->tex);
     BindTextureUnit(0, t->tex);
+    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);  // one level, allocated alone
     glf::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA,
                     GL_UNSIGNED_BYTE, nullptr);
-    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     t->surface_ = std::make_unique<GlSurface>(this, GlSurface::TargetColor, width, height);
     t->surface_->texture = t;
     t->surface_->colorTex = t->tex;
