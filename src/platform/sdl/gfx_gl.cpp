@@ -20,7 +20,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <map>
 #include <memory>
 #include <set>
@@ -238,20 +240,33 @@ public:
     std::unique_ptr<GlSurface> surface_;
 };
 
+// The vertices are drawn from client memory. A buffer and its vertices are one allocation:
+// a battle's terrain alone holds 25,600 small buffers.
 class GlVertexBuffer : public VertexBuffer {
 public:
-    GlVertexBuffer(uint32_t bytes, uint32_t fvf) : data_(bytes), fvf_(fvf) {}
+    static GlVertexBuffer* Create(uint32_t bytes, uint32_t fvf) {
+        void* mem = ::operator new(sizeof(GlVertexBuffer) + bytes);
+        auto* vb = new (mem) GlVertexBuffer(bytes, fvf);
+        std::memset(vb->Bytes(), 0, bytes);
+        return vb;
+    }
     void Release() override { delete this; }
-    void* Lock() override { return data_.data(); }
+    // Frees the whole allocation, whatever its size.
+    static void operator delete(void* p) { ::operator delete(p); }
+    void* Lock() override { return Bytes(); }
     void Unlock() override {}
-    uint32_t Size() const override { return uint32_t(data_.size()); }
+    uint32_t Size() const override { return bytes_; }
     uint32_t Fvf() const override { return fvf_; }
-    const uint8_t* Data() const { return data_.data(); }
+    const uint8_t* Data() const { return reinterpret_cast<const uint8_t*>(this + 1); }
 
 private:
-    std::vector<uint8_t> data_;
+    GlVertexBuffer(uint32_t bytes, uint32_t fvf) : bytes_(bytes), fvf_(fvf) {}
+    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this + 1); }
+
+    uint32_t bytes_;
     uint32_t fvf_;
 };
+static_assert(sizeof(GlVertexBuffer) % alignof(std::max_align_t) == 0, "vertices follow the buffer aligned");
 
 class GlIndexBuffer : public IndexBuffer {
 public:
@@ -413,7 +428,7 @@ public:
     // --- resources ---
     VertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t fvf) override {
         if (bytes == 0) return nullptr;
-        return new GlVertexBuffer(bytes, fvf);
+        return GlVertexBuffer::Create(bytes, fvf);
     }
     IndexBuffer* CreateIndexBuffer(uint32_t count) override {
         if (count == 0) return nullptr;
