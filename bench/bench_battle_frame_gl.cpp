@@ -5,6 +5,7 @@
 //   BM_BattleFrameGl/0   mission 1's battle frame at its start (planes, ground objects, HUD,
 //                        radar, message window), present included;
 //   BM_BattleFrameGl/1   the same frame in a busy moment (missiles, smoke, explosions, debris);
+//                        both report the resident memory after their frames (rss_MB);
 //   BM_BattleFrameGlLow  the sky and the terrain alone, low over the island's coast;
 //   BM_BattleMinuteGl    a minute of game time of mission 1's real frames (step, frame and
 //                        present): the share of frames over 20 ms of wall time, and the
@@ -103,6 +104,7 @@ void BM_BattleFrameGl(benchmark::State& state) {
                                 Count(p->pMsslSmokeParentList);
     state.counters["debris"] = Count(p->pFragmentList) + Count(p->pFragmentFireList) + Count(p->pFragmentSmokeList);
     for (auto _ : state) g.Draw();
+    state.counters["rss_MB"] = missiongl::ResidentMegabytes();
 }
 BENCHMARK(BM_BattleFrameGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

@@ -3,6 +3,7 @@
 #include "battle/debris.h"
 
 #include "core/random.h"
+#include "render/quad_batch.h"
 #include "render/vertex_formats.h"
 
 namespace {
@@ -130,20 +131,37 @@ void Movement_Fragment_Smoke(MainSystem* p) {
 
 // --- drawing ---
 
-void Render_SquareBillboard_SetCol_NoSettings(gfx::Device* d, const dx::Matrix* pMatViewRev, dx::Vec3 Pos,
-                                              float Size, gfx::ColorValue Col) {
-    // The camera's right and up directions in the world, scaled: the square is clockwise on
-    // the screen (upper left, upper right, lower right, lower left).
-    const dx::Vec3 R = Row(*pMatViewRev, 0) * Size;
-    const dx::Vec3 U = Row(*pMatViewRev, 1) * Size;
+namespace {
+
+// The corners of a camera-facing square: the camera's right and up directions in the world
+// (rows of the inverse view matrix), scaled; clockwise on the screen (upper left, upper right,
+// lower right, lower left).
+void SquareCorners(const dx::Matrix& viewRev, dx::Vec3 Pos, float Size, gfx::ColorValue Col, VERTEX2 (&v)[4]) {
+    const dx::Vec3 R = Row(viewRev, 0) * Size;
+    const dx::Vec3 U = Row(viewRev, 1) * Size;
     const uint32_t c = dx::ColorValue(Col.r, Col.g, Col.b, Col.a);
     const dx::Vec3 q[4] = {Pos - R + U, Pos + R + U, Pos + R - U, Pos - R - U};
-    const VERTEX2 v[4] = {
-        {q[0].x, q[0].y, q[0].z, c, 0.0f, 0.0f},
-        {q[1].x, q[1].y, q[1].z, c, 1.0f, 0.0f},
-        {q[2].x, q[2].y, q[2].z, c, 1.0f, 1.0f},
-        {q[3].x, q[3].y, q[3].z, c, 0.0f, 1.0f},
-    };
+    v[0] = {q[0].x, q[0].y, q[0].z, c, 0.0f, 0.0f};
+    v[1] = {q[1].x, q[1].y, q[1].z, c, 1.0f, 0.0f};
+    v[2] = {q[2].x, q[2].y, q[2].z, c, 1.0f, 1.0f};
+    v[3] = {q[3].x, q[3].y, q[3].z, c, 0.0f, 1.0f};
+}
+
+// A kind's squares go to the device in one draw (a busy battle has hundreds of them).
+QuadBatch<VERTEX2> squares;
+
+void AddSquare(const dx::Matrix& viewRev, dx::Vec3 Pos, float Size, gfx::ColorValue Col) {
+    VERTEX2 v[4];
+    SquareCorners(viewRev, Pos, Size, Col, v);
+    squares.Add(v);
+}
+
+}  // namespace
+
+void Render_SquareBillboard_SetCol_NoSettings(gfx::Device* d, const dx::Matrix* pMatViewRev, dx::Vec3 Pos,
+                                              float Size, gfx::ColorValue Col) {
+    VERTEX2 v[4];
+    SquareCorners(*pMatViewRev, Pos, Size, Col, v);
     d->DrawPrimitiveUP(gfx::Primitive::TriangleFan, 2, v, sizeof(VERTEX2));
 }
 
@@ -154,17 +172,21 @@ void Render_SquareBillboard_NoSettings(gfx::Device* d, const dx::Matrix* matView
     Render_SquareBillboard_SetCol_NoSettings(d, &inverse, Pos, Size, gfx::ColorValue{0.7f, 0.7f, 1.0f, Alpha});
 }
 
+// Each kind draws its squares as the billboard functions would, one after the other, but in
+// one draw: the transforms they would set are the same for every square.
 void Render_Fragment(gfx::Device* d, const dx::Matrix* matView, MainSystem* p) {
     SetDebrisTransforms(d, matView);
+    const dx::Matrix inverse = dx::MatrixInverse(*matView);
     for (Fragment* f = p->pFragmentList; f; f = f->pNext)
-        Render_SquareBillboard_NoSettings(d, matView, f->Pos, kFragmentSize, kFragmentAlpha);
+        AddSquare(inverse, f->Pos, kFragmentSize, gfx::ColorValue{0.7f, 0.7f, 1.0f, kFragmentAlpha});
+    squares.Draw(d);
 }
 
 void Render_Fragment_Fire(gfx::Device* d, const dx::Matrix* matView, MainSystem* p) {
     SetDebrisTransforms(d, matView);
     const dx::Matrix inverse = dx::MatrixInverse(*matView);
-    for (Fragment_Fire* f = p->pFragmentFireList; f; f = f->pNext)
-        Render_SquareBillboard_SetCol_NoSettings(d, &inverse, f->Pos, kFireSize, f->Col);
+    for (Fragment_Fire* f = p->pFragmentFireList; f; f = f->pNext) AddSquare(inverse, f->Pos, kFireSize, f->Col);
+    squares.Draw(d);
 }
 
 void Render_Fragment_Smoke(gfx::Device* d, const dx::Matrix* matView, MainSystem* p) {
@@ -173,9 +195,9 @@ void Render_Fragment_Smoke(gfx::Device* d, const dx::Matrix* matView, MainSystem
     for (Fragment_Smoke* s = p->pFragmentSmokeList; s; s = s->pNext) {
         // The puff grows from about 1 to 4 as it fades.
         const float size = (0.4f - s->Alpha) * 10.0f;
-        Render_SquareBillboard_SetCol_NoSettings(d, &inverse, s->Pos, size,
-                                                 gfx::ColorValue{s->Grey, s->Grey, s->Grey, s->Alpha});
+        AddSquare(inverse, s->Pos, size, gfx::ColorValue{s->Grey, s->Grey, s->Grey, s->Alpha});
     }
+    squares.Draw(d);
 }
 
 // --- release ---

@@ -52,8 +52,8 @@ void Movement_Fragment(MainSystem* pMainSystemST);
 void Movement_Fragment_Fire(MainSystem* pMainSystemST);
 void Movement_Fragment_Smoke(MainSystem* pMainSystemST);
 
-// Draw every record of a kind as camera-facing squares, with the caller's vertex format,
-// texture and blending (the battle frame: VERTEX2, the cloud texture).
+// Draw every record of a kind as camera-facing squares, in list order and in one draw, with the
+// caller's vertex format, texture and blending (the battle frame: VERTEX2, the cloud texture).
 void Render_Fragment(gfx::Device* pDevice, const dx::Matrix* matView, MainSystem* pMainSystemST);
 void Render_Fragment_Fire(gfx::Device* pDevice, const dx::Matrix* matView, MainSystem* pMainSystemST);
 void Render_Fragment_Smoke(gfx::Device* pDevice, const dx::Matrix* matView, MainSystem* pMainSystemST);

@@ -347,9 +347,13 @@ TEST_F(DebrisDraw, SquaresFaceTheCameraWithTheKindsSizeAndColour) {
         const std::vector<v2draws::Draw> draws = v2draws::Recorded();
         ASSERT_EQ(draws.size(), 1u) << c.what;
         const v2draws::Draw& d = draws[0];
-        EXPECT_EQ(d.r->prim, gfx::Primitive::TriangleFan) << c.what;
+        // The two triangles of the square's fan (corners 0 1 2, 0 2 3), as a list.
+        EXPECT_EQ(d.r->prim, gfx::Primitive::TriangleList) << c.what;
         EXPECT_EQ(d.r->primCount, 2u);
-        ASSERT_EQ(d.v.size(), 4u);
+        ASSERT_EQ(d.v.size(), 6u);
+        EXPECT_EQ(std::memcmp(&d.v[3], &d.v[0], sizeof(VERTEX2)), 0) << c.what;
+        EXPECT_EQ(std::memcmp(&d.v[4], &d.v[2], sizeof(VERTEX2)), 0) << c.what;
+        const VERTEX2 corner[4] = {d.v[0], d.v[1], d.v[2], d.v[5]};
         const dx::Matrix identity = dx::MatrixIdentity();
         EXPECT_EQ(std::memcmp(&d.r->world, &identity, sizeof(dx::Matrix)), 0) << c.what;
         EXPECT_EQ(std::memcmp(&d.r->view, &view, sizeof(dx::Matrix)), 0) << c.what;
@@ -360,22 +364,22 @@ TEST_F(DebrisDraw, SquaresFaceTheCameraWithTheKindsSizeAndColour) {
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         dx::Vec3 centre{};
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(d.v[i].color, c.colour) << c.what;
-            EXPECT_EQ(d.v[i].u, uv[i][0]);
-            EXPECT_EQ(d.v[i].v, uv[i][1]);
-            centre = centre + v2draws::At(d.v[i]) * 0.25f;
+            EXPECT_EQ(corner[i].color, c.colour) << c.what;
+            EXPECT_EQ(corner[i].u, uv[i][0]);
+            EXPECT_EQ(corner[i].v, uv[i][1]);
+            centre = centre + v2draws::At(corner[i]) * 0.25f;
         }
         EXPECT_NEAR(dx::Vec3Length(centre - pos), 0.0f, 1e-4f) << c.what;
         // Side 2 × size, in the plane facing the camera.
-        const dx::Vec3 across = v2draws::At(d.v[1]) - v2draws::At(d.v[0]);
-        const dx::Vec3 down = v2draws::At(d.v[3]) - v2draws::At(d.v[0]);
+        const dx::Vec3 across = v2draws::At(corner[1]) - v2draws::At(corner[0]);
+        const dx::Vec3 down = v2draws::At(corner[3]) - v2draws::At(corner[0]);
         EXPECT_NEAR(dx::Vec3Length(across), 2 * c.size, 1e-4f) << c.what;
         EXPECT_NEAR(dx::Vec3Length(down), 2 * c.size, 1e-4f) << c.what;
         const dx::Vec3 look = dx::Vec3Normalize(at - eye);
         EXPECT_NEAR(dx::Vec3Dot(across, look), 0.0f, 1e-4f);
         EXPECT_NEAR(dx::Vec3Dot(down, look), 0.0f, 1e-4f);
         // Upper left, upper right, lower right, lower left on the screen (y downwards).
-        const dx::Vec3 s0 = Screen(d.v[0]), s1 = Screen(d.v[1]), s2 = Screen(d.v[2]), s3 = Screen(d.v[3]);
+        const dx::Vec3 s0 = Screen(corner[0]), s1 = Screen(corner[1]), s2 = Screen(corner[2]), s3 = Screen(corner[3]);
         EXPECT_LT(s0.x, s1.x) << c.what;
         EXPECT_LT(s0.y, s3.y) << c.what;
         EXPECT_NEAR(s1.y, s0.y, 0.01f);
@@ -383,6 +387,52 @@ TEST_F(DebrisDraw, SquaresFaceTheCameraWithTheKindsSizeAndColour) {
         EXPECT_NEAR(s3.x, s0.x, 0.01f);
     }
     caller->Release();
+}
+
+// A kind's records go in one draw: square k of the draw is, bit for bit, the fan that the
+// billboard function draws for record k of the list (fragments: the blue-grey one).
+TEST_F(DebrisDraw, AKindsSquaresAreOneDrawInListOrder) {
+    Lists l;
+    for (int k = 0; k < 5; ++k) {
+        const dx::Vec3 at{k * 3.0f, 10.0f - k, k * -2.0f};
+        Initialize_Fragment(l.p, at, {}, 0);
+        Initialize_Fragment_Fire(l.p, at);
+        Initialize_Fragment_Smoke(l.p, at);
+    }
+    device->SetFVF(gfx::FVF_VERTEX2);
+    const dx::Matrix inverse = dx::MatrixInverse(view);
+    for (int kind = 0; kind < 3; ++kind) {
+        std::vector<VERTEX2> fans;
+        {
+            v2draws::Recording rec;
+            if (kind == 0)
+                for (Fragment* f = l.p->pFragmentList; f; f = f->pNext)
+                    Render_SquareBillboard_NoSettings(device.get(), &view, f->Pos, 2.0f, 0.6f);
+            if (kind == 1)
+                for (Fragment_Fire* f = l.p->pFragmentFireList; f; f = f->pNext)
+                    Render_SquareBillboard_SetCol_NoSettings(device.get(), &inverse, f->Pos, 3.0f, f->Col);
+            if (kind == 2)
+                for (Fragment_Smoke* s = l.p->pFragmentSmokeList; s; s = s->pNext)
+                    Render_SquareBillboard_SetCol_NoSettings(device.get(), &inverse, s->Pos, (0.4f - s->Alpha) * 10.0f,
+                                                             gfx::ColorValue{s->Grey, s->Grey, s->Grey, s->Alpha});
+            for (const v2draws::Draw& d : v2draws::Recorded()) fans.insert(fans.end(), d.v.begin(), d.v.end());
+        }
+        ASSERT_EQ(fans.size(), 20u) << kind;
+        v2draws::Recording rec;
+        if (kind == 0) Render_Fragment(device.get(), &view, l.p);
+        if (kind == 1) Render_Fragment_Fire(device.get(), &view, l.p);
+        if (kind == 2) Render_Fragment_Smoke(device.get(), &view, l.p);
+        const std::vector<v2draws::Draw> draws = v2draws::Recorded();
+        ASSERT_EQ(draws.size(), 1u) << kind;
+        EXPECT_EQ(draws[0].r->primCount, 10u) << kind;
+        ASSERT_EQ(draws[0].v.size(), 30u) << kind;
+        for (int q = 0; q < 5; ++q) {
+            const int fan[6] = {0, 1, 2, 0, 2, 3};
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(std::memcmp(&draws[0].v[q * 6 + i], &fans[q * 4 + fan[i]], sizeof(VERTEX2)), 0)
+                    << "kind " << kind << " square " << q << " corner " << fan[i];
+        }
+    }
 }
 
 // --- in the battle frame ---
@@ -430,12 +480,14 @@ TEST_F(DebrisInFrame, DrawnWithTheFramesBlendingAndTheCloudTexture) {
     int fragments = 0, fire = 0, smoke = 0;
     for (const v2draws::Draw& d : v2draws::Recorded()) {
         if (std::memcmp(&d.r->projection, &projection, sizeof projection) != 0) continue;
+        // A draw holds one kind's squares, six corners each.
         const uint32_t c = d.v[0].color;
         const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
         const bool isSmoke = r == g && g == b;
-        if (isSmoke) ++smoke;
-        else if (b == 0) ++fire;
-        else ++fragments;
+        const int squares = static_cast<int>(d.v.size() / 6);
+        if (isSmoke) smoke += squares;
+        else if (b == 0) fire += squares;
+        else fragments += squares;
         EXPECT_EQ(d.r->texture[0], v2draws::TextureId(a->BattleTexture[14]));
         EXPECT_EQ(d.RS(gfx::RS::FogEnable), 0u);
         EXPECT_EQ(d.RS(gfx::RS::Lighting), 0u);

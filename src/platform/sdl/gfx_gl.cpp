@@ -20,7 +20,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <map>
 #include <memory>
 #include <set>
@@ -238,20 +240,33 @@ public:
     std::unique_ptr<GlSurface> surface_;
 };
 
+// The vertices are drawn from client memory. A buffer and its vertices are one allocation:
+// a battle's terrain alone holds 25,600 small buffers.
 class GlVertexBuffer : public VertexBuffer {
 public:
-    GlVertexBuffer(uint32_t bytes, uint32_t fvf) : data_(bytes), fvf_(fvf) {}
+    static GlVertexBuffer* Create(uint32_t bytes, uint32_t fvf) {
+        void* mem = ::operator new(sizeof(GlVertexBuffer) + bytes);
+        auto* vb = new (mem) GlVertexBuffer(bytes, fvf);
+        std::memset(vb->Bytes(), 0, bytes);
+        return vb;
+    }
     void Release() override { delete this; }
-    void* Lock() override { return data_.data(); }
+    // Frees the whole allocation, whatever its size.
+    static void operator delete(void* p) { ::operator delete(p); }
+    void* Lock() override { return Bytes(); }
     void Unlock() override {}
-    uint32_t Size() const override { return uint32_t(data_.size()); }
+    uint32_t Size() const override { return bytes_; }
     uint32_t Fvf() const override { return fvf_; }
-    const uint8_t* Data() const { return data_.data(); }
+    const uint8_t* Data() const { return reinterpret_cast<const uint8_t*>(this + 1); }
 
 private:
-    std::vector<uint8_t> data_;
+    GlVertexBuffer(uint32_t bytes, uint32_t fvf) : bytes_(bytes), fvf_(fvf) {}
+    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this + 1); }
+
+    uint32_t bytes_;
     uint32_t fvf_;
 };
+static_assert(sizeof(GlVertexBuffer) % alignof(std::max_align_t) == 0, "vertices follow the buffer aligned");
 
 class GlIndexBuffer : public IndexBuffer {
 public:
@@ -413,7 +428,7 @@ public:
     // --- resources ---
     VertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t fvf) override {
         if (bytes == 0) return nullptr;
-        return new GlVertexBuffer(bytes, fvf);
+        return GlVertexBuffer::Create(bytes, fvf);
     }
     IndexBuffer* CreateIndexBuffer(uint32_t count) override {
         if (count == 0) return nullptr;
@@ -1336,6 +1351,11 @@ Texture* GlDevice::CreateTexture(const TextureData& d) {
     auto* t = new GlTexture(this, d.Width, d.Height, d.Levels, false, nextTextureId_++);
     glf::GenTextures(1, &t->tex);
     BindTextureUnit(0, t->tex);
+    // The level range is set before the pictures go in: the driver then allocates the levels
+    // the texture has, where it would otherwise take a full mip chain for a single level.
+    // A single-level texture stays complete under a mipmapping filter (Direct3D uses level 0).
+    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(d.Levels - 1));
     for (uint32_t l = 0; l < d.Levels; ++l) {
         const uint32_t w = std::max<uint32_t>(1, d.Width >> l), h = std::max<uint32_t>(1, d.Height >> l);
         // A8R8G8B8 words are the bytes B, G, R, A; rows top first, so t = 0 is the top row.
@@ -1343,9 +1363,6 @@ Texture* GlDevice::CreateTexture(const TextureData& d) {
                         GL_UNSIGNED_BYTE, d.Pixels[l]);
         uploadedSinceTrim_ += size_t(w) * h * 4;
     }
-    // A single-level texture stays complete under a mipmapping filter (Direct3D uses level 0).
-    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(d.Levels - 1));
     if (glf::GetError() != GL_NO_ERROR) {
         delete t;
         return nullptr;
@@ -1360,10 +1377,10 @@ Texture* GlDevice::CreateRenderTarget(uint32_t width, uint32_t height) {
     auto* t = new GlTexture(this, width, height, 1, true, nextTextureId_++);
     glf::GenTextures(1, &t->tex);
     BindTextureUnit(0, t->tex);
+    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);  // one level, allocated alone
     glf::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA,
                     GL_UNSIGNED_BYTE, nullptr);
-    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glf::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     t->surface_ = std::make_unique<GlSurface>(this, GlSurface::TargetColor, width, height);
     t->surface_->texture = t;
     t->surface_->colorTex = t->tex;
