@@ -18,14 +18,12 @@ inline bool IsSpace(uint8_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-inline bool IsCp932Lead(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // A value of the file as the console shows it: at most 40 bytes, never cut inside a
 // two-byte character, converted from CP932 to the console's UTF-8.
 std::string Quote(const char* s, size_t n) {
     size_t k = 0;
     while (k < n) {
-        const size_t step = IsCp932Lead(static_cast<uint8_t>(s[k])) && k + 1 < n ? 2 : 1;
+        const size_t step = files::IsCp932Lead(static_cast<uint8_t>(s[k])) && k + 1 < n ? 2 : 1;
         if (k + step > 40) break;
         k += step;
     }
@@ -45,14 +43,9 @@ int FirstBadCp932Line(const std::vector<uint8_t>& b, size_t from) {
         const uint8_t c = b[i];
         if (c == '\n') ++line;
         if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
-        if (IsCp932Lead(c)) {
-            if (i + 1 < b.size()) {
-                const uint8_t t = b[i + 1];
-                if ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC)) {
-                    ++i;
-                    continue;
-                }
-            }
+        if (files::IsCp932Lead(c) && i + 1 < b.size() && files::IsCp932Trail(b[i + 1])) {
+            ++i;
+            continue;
         }
         return line;
     }

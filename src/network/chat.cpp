@@ -52,12 +52,10 @@ bool Chat_TakeLineFrom(NW_Player* p, std::chrono::steady_clock::time_point now) 
 }
 
 bool Chat_TextIsCp932(const uint8_t* t, int size) {
-    auto lead = [](uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
-    auto trail = [](uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); };
     for (int i = 0; i < size && t[i] != 0; ++i) {
         const uint8_t b = t[i];
         if ((b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF)) continue;
-        if (!lead(b) || i + 1 >= size || !trail(t[i + 1])) return false;
+        if (!files::IsCp932Lead(b) || i + 1 >= size || !files::IsCp932Trail(t[i + 1])) return false;
         ++i;
     }
     return true;

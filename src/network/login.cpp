@@ -18,8 +18,6 @@ namespace {
 constexpr const char* kDefaultAddress = "127.0.0.1";
 const Color4 kGreen{0.2f, 0.6f, 0.2f, 0.9f};
 
-bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 void Quad(gfx::Device* d, float x, float y, float w, float h, float u0, float v0, float u1, float v1, Color4 c,
           gfx::Texture* t) {
     Render_RHW_Full(d, {x, y}, {x + w, y + h}, {u0 / 512.0f, v0 / 512.0f}, {u1 / 512.0f, v1 / 512.0f}, c, t);
@@ -42,7 +40,7 @@ ui::Static* Field(ST_Login& l, int line) {
 std::string Login_CutCp932(const std::string& cp932, size_t maxBytes) {
     size_t take = 0;
     while (take < cp932.size()) {
-        const size_t step = IsLeadByte(static_cast<uint8_t>(cp932[take])) ? 2 : 1;
+        const size_t step = files::IsCp932Lead(static_cast<uint8_t>(cp932[take])) ? 2 : 1;
         if (take + step > maxBytes || take + step > cp932.size()) break;
         take += step;
     }

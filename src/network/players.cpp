@@ -57,9 +57,6 @@ void ResetFields(NetWork_Tirvane* s) {
     s->f_ConnectThreadDone = 0;
 }
 
-// CP932 lead bytes of double-byte characters.
-bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 }  // namespace
 
 NetWork_Tirvane::~NetWork_Tirvane() { NW_Session_Close(this); }
@@ -199,7 +196,7 @@ void NW_SendChatMessage(NetWork_Tirvane* s, const char* Msg) {
     const size_t length = strnlen(Msg, NW_MSG_MAX);
     size_t take = 0;
     while (take < length) {
-        const size_t step = IsLeadByte(static_cast<uint8_t>(Msg[take])) ? 2 : 1;
+        const size_t step = files::IsCp932Lead(static_cast<uint8_t>(Msg[take])) ? 2 : 1;
         if (take + step > 96) break;  // the field holds 96 bytes; half a character is left out
         take += step;
     }

@@ -45,4 +45,9 @@ std::string Cp932ToUtf8(const std::string& cp932);
 // UTF-8 to CP932; characters CP932 lacks become '?'. *ok is false when any was replaced.
 std::string Utf8ToCp932(const std::string& utf8, bool* ok = nullptr);
 
+// CP932 byte classes: the lead byte of a two-byte character (0x81..0x9F, 0xE0..0xFC) and the
+// trail bytes that may follow it (0x40..0x7E, 0x80..0xFC).
+inline bool IsCp932Lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool IsCp932Trail(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
 }  // namespace files
