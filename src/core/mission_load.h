@@ -20,6 +20,10 @@
 
 struct MainLoopState;
 
+// The mission whose routes, start position and plane list the title's demo flies; never a
+// campaign mission (a save naming it is refused).
+constexpr int TitleDemoMissionNo = 999;
+
 // Releases every object of the mission and of the front-end screens except the effect sound
 // buffers, kind tables and meshes (textures and terrain stay too). Afterwards every list head
 // of the battle is none, and so are pViewPlane and pPlayerPlane. pDB_StatusST may be null.

@@ -11,7 +11,6 @@
 #include "core/kinds.h"
 #include "core/mission_load.h"
 #include "files.h"
-#include "screens/title.h"
 #include "sys.h"
 
 namespace {

@@ -7,12 +7,10 @@
 #include <cstdint>
 
 #include "core/kinds.h"
+#include "core/mission_load.h"
 #include "core/records.h"
 #include "render/vertex_formats.h"
 #include "screens/debriefing.h"
-
-// The mission whose routes, start position and plane list the demo flies.
-constexpr int TitleDemoMissionNo = 999;
 
 // Sets the demo up for one visit: releases what the previous screen left, resets the records,
 // builds the terrain of MissionNo, creates mission 999's planes (the first, of kind 2, at its
