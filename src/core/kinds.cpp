@@ -161,7 +161,11 @@ long OnObject_Initialize(gfx::Device* pDevice, OnObject* o, const char* lpXFile1
         o->pMeshMaterials[i] = mats[i].Material;
         o->pMeshMaterials[i].Ambient = o->pMeshMaterials[i].Diffuse;
         if (mats[i].TextureFilename.empty() || !pDevice) continue;
-        // Every textured subset takes the kind's own texture, whatever the mesh names.
+        // Every textured subset takes the kind's own texture, whatever the mesh names: the
+        // picture is loaded once and the subsets share it (OnObject_Release releases each
+        // texture once). A picture that does not load is tried, and reported, for each subset.
+        for (uint32_t j = 0; j < i && !o->pMeshTextures[i]; ++j) o->pMeshTextures[i] = o->pMeshTextures[j];
+        if (o->pMeshTextures[i]) continue;
         dx::TextureLoad opt;
         opt.ColorKey = dx::COLORKEY_NONE;
         opt.Filter = true;
@@ -182,8 +186,13 @@ void OnObject_Initialize_Main(gfx::Device* pDevice, OnObject* pOnObjectST) {
 
 void OnObject_Release(OnObject* o) {
     if (o->pMeshTextures) {
-        for (uint32_t i = 0; i < o->dwNumMaterials; ++i)
-            if (o->pMeshTextures[i]) o->pMeshTextures[i]->Release();
+        // The subsets share their kind's texture: each is released once.
+        for (uint32_t i = 0; i < o->dwNumMaterials; ++i) {
+            gfx::Texture* t = o->pMeshTextures[i];
+            bool earlier = false;
+            for (uint32_t j = 0; j < i && !earlier; ++j) earlier = o->pMeshTextures[j] == t;
+            if (t && !earlier) t->Release();
+        }
         delete[] o->pMeshTextures;
     }
     delete[] o->pMeshMaterials;

@@ -150,8 +150,12 @@ TEST_F(Kinds, GroundObjectKindsLoadWithTheirOwnTexture) {
         EXPECT_EQ(kinds[i].Roolpar, 0.6f);
         EXPECT_EQ(kinds[i].dwNumMaterials, kinds[i].pMesh->NumSubsets());
         bool textured = false;
+        const gfx::Texture* first = nullptr;
         for (uint32_t m = 0; m < kinds[i].dwNumMaterials; ++m)
             if (kinds[i].pMeshTextures[m]) {
+                // One picture per kind, shared by its textured subsets.
+                if (!first) first = kinds[i].pMeshTextures[m];
+                EXPECT_EQ(kinds[i].pMeshTextures[m], first) << "kind " << i << " subset " << m;
                 textured = true;
                 // The plain loader: the picture's size rounded up to a power of two.
                 const uint32_t w = kinds[i].pMeshTextures[m]->Width();
@@ -159,6 +163,7 @@ TEST_F(Kinds, GroundObjectKindsLoadWithTheirOwnTexture) {
             }
         EXPECT_TRUE(textured) << "kind " << i;
     }
+    EXPECT_EQ(nullgfx::LiveTextureCount(), before + ONOBJECT_KIND_COUNT);
     for (OnObject& k : kinds) OnObject_Release(&k);
     EXPECT_EQ(nullgfx::LiveTextureCount(), before);
     EXPECT_EQ(kinds[0].pMesh, nullptr);
