@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <set>
 
 #include "battle/objects.h"
 #include "core/kinds.h"
@@ -163,8 +164,24 @@ TEST_F(Kinds, GroundObjectKindsLoadWithTheirOwnTexture) {
             }
         EXPECT_TRUE(textured) << "kind " << i;
     }
-    EXPECT_EQ(nullgfx::LiveTextureCount(), before + ONOBJECT_KIND_COUNT);
-    for (OnObject& k : kinds) OnObject_Release(&k);
+    // The kinds all wear the same picture: it is loaded once, and stays while any kind holds
+    // it, whatever order they are released in; re-initialising a kind on its own loads its own.
+    std::set<const gfx::Texture*> pictures;
+    for (const OnObject& k : kinds) pictures.insert(k.pMeshTextures[0] ? k.pMeshTextures[0] : k.pMeshTextures[1]);
+    EXPECT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(nullgfx::LiveTextureCount(), before + 1);
+    OnObject_Release(&kinds[2]);
+    OnObject_Release(&kinds[0]);
+    EXPECT_EQ(nullgfx::LiveTextureCount(), before + 1);
+    ASSERT_EQ(OnObject_Initialize(device.get(), &kinds[0], "XFile/Ships001.x", "picture/GlayBody.JPG", 0, 150,
+                                  69.8f, 12888, 0.6f, 1),
+              1);
+    EXPECT_EQ(nullgfx::LiveTextureCount(), before + 2);
+    OnObject_Release(&kinds[3]);
+    EXPECT_EQ(nullgfx::LiveTextureCount(), before + 2);
+    OnObject_Release(&kinds[1]);
+    EXPECT_EQ(nullgfx::LiveTextureCount(), before + 1);
+    OnObject_Release(&kinds[0]);
     EXPECT_EQ(nullgfx::LiveTextureCount(), before);
     EXPECT_EQ(kinds[0].pMesh, nullptr);
     EXPECT_EQ(kinds[0].dwNumMaterials, 0u);
