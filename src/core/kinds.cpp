@@ -1,6 +1,8 @@
 // Kind tables of planes, weapons, the shop stand and the ground objects, and their meshes.
 #include "core/kinds.h"
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "battle/objects.h"
@@ -123,6 +125,30 @@ CXFile* LoadInto(CXFile** list, gfx::Device* device, const char* file, int level
     return x;
 }
 
+// Ground-object pictures held by more than one kind: how many kinds hold each. A kind that
+// names the picture another kind of the same set has loaded takes that texture and counts
+// here; releasing a kind releases its texture only when no other kind still holds it.
+// Entries live while two kinds or more share the texture.
+std::vector<std::pair<gfx::Texture*, int>> g_sharedKindPictures;
+
+std::pair<gfx::Texture*, int>* SharedKindPicture(const gfx::Texture* t) {
+    for (auto& e : g_sharedKindPictures)
+        if (e.first == t) return &e;
+    return nullptr;
+}
+
+// Gives up one kind's hold on its texture; the last holder releases it.
+void ReleaseKindPicture(gfx::Texture* t) {
+    if (auto* e = SharedKindPicture(t)) {
+        if (--e->second > 1) return;
+        // One holder is left: it releases the texture as its own.
+        *e = g_sharedKindPictures.back();
+        g_sharedKindPictures.pop_back();
+        return;
+    }
+    t->Release();
+}
+
 template <class T>
 void FreeList(T** head) {
     while (T* k = *head) {
@@ -135,9 +161,35 @@ void FreeList(T** head) {
 
 // --- ground-object kinds ---
 
+namespace {
+
+// The kind's texture, or null: the one its textured subsets share.
+gfx::Texture* KindTexture(const OnObject& o) {
+    for (uint32_t i = 0; o.pMeshTextures && i < o.dwNumMaterials; ++i)
+        if (o.pMeshTextures[i]) return o.pMeshTextures[i];
+    return nullptr;
+}
+
+long InitializeKind(gfx::Device* pDevice, OnObject* o, const char* lpXFile1, const char* lpXFile1_Tex,
+                    int MoveKind, float Weight, float Output, float Airresistance, float Roolpar,
+                    int f_Destroy, gfx::Texture* shared);
+
+}  // namespace
+
 long OnObject_Initialize(gfx::Device* pDevice, OnObject* o, const char* lpXFile1,
                          const char* lpXFile1_Tex, int MoveKind, float Weight, float Output,
                          float Airresistance, float Roolpar, int f_Destroy) {
+    return InitializeKind(pDevice, o, lpXFile1, lpXFile1_Tex, MoveKind, Weight, Output, Airresistance,
+                          Roolpar, f_Destroy, nullptr);
+}
+
+namespace {
+
+// OnObject_Initialize; `shared`, when not null, is the texture of an earlier kind of the set
+// that names the same picture, which this kind then holds too instead of loading its own.
+long InitializeKind(gfx::Device* pDevice, OnObject* o, const char* lpXFile1, const char* lpXFile1_Tex,
+                    int MoveKind, float Weight, float Output, float Airresistance, float Roolpar,
+                    int f_Destroy, gfx::Texture* shared) {
     OnObject_Release(o);
     o->MoveKind = MoveKind;
     o->Weight = Weight;
@@ -161,7 +213,17 @@ long OnObject_Initialize(gfx::Device* pDevice, OnObject* o, const char* lpXFile1
         o->pMeshMaterials[i] = mats[i].Material;
         o->pMeshMaterials[i].Ambient = o->pMeshMaterials[i].Diffuse;
         if (mats[i].TextureFilename.empty() || !pDevice) continue;
-        // Every textured subset takes the kind's own texture, whatever the mesh names.
+        // Every textured subset takes the kind's own texture, whatever the mesh names: the
+        // picture is loaded once and the subsets share it (OnObject_Release releases each
+        // texture once). A picture that does not load is tried, and reported, for each subset.
+        for (uint32_t j = 0; j < i && !o->pMeshTextures[i]; ++j) o->pMeshTextures[i] = o->pMeshTextures[j];
+        if (o->pMeshTextures[i]) continue;
+        if (shared) {
+            o->pMeshTextures[i] = shared;
+            if (auto* e = SharedKindPicture(shared)) ++e->second;
+            else g_sharedKindPictures.emplace_back(shared, 2);
+            continue;
+        }
         dx::TextureLoad opt;
         opt.ColorKey = dx::COLORKEY_NONE;
         opt.Filter = true;
@@ -172,18 +234,29 @@ long OnObject_Initialize(gfx::Device* pDevice, OnObject* o, const char* lpXFile1
     return 1;
 }
 
+}  // namespace
+
 void OnObject_Initialize_Main(gfx::Device* pDevice, OnObject* pOnObjectST) {
     for (int i = 0; i < ONOBJECT_KIND_COUNT; ++i) {
         const OnObjectKindRow& k = kOnObjectKinds[i];
-        OnObject_Initialize(pDevice, &pOnObjectST[i], k.Mesh, k.Texture, k.MoveKind, 150.0f, 69.8f,
-                            12888.0f, 0.6f, k.f_Destroy);
+        // The kinds' picture is loaded once: a kind naming an earlier kind's shares it.
+        gfx::Texture* shared = nullptr;
+        for (int j = 0; j < i && !shared; ++j)
+            if (std::strcmp(kOnObjectKinds[j].Texture, k.Texture) == 0) shared = KindTexture(pOnObjectST[j]);
+        InitializeKind(pDevice, &pOnObjectST[i], k.Mesh, k.Texture, k.MoveKind, 150.0f, 69.8f, 12888.0f, 0.6f,
+                       k.f_Destroy, shared);
     }
 }
 
 void OnObject_Release(OnObject* o) {
     if (o->pMeshTextures) {
-        for (uint32_t i = 0; i < o->dwNumMaterials; ++i)
-            if (o->pMeshTextures[i]) o->pMeshTextures[i]->Release();
+        // The subsets share their kind's texture: each is released once.
+        for (uint32_t i = 0; i < o->dwNumMaterials; ++i) {
+            gfx::Texture* t = o->pMeshTextures[i];
+            bool earlier = false;
+            for (uint32_t j = 0; j < i && !earlier; ++j) earlier = o->pMeshTextures[j] == t;
+            if (t && !earlier) ReleaseKindPicture(t);
+        }
         delete[] o->pMeshTextures;
     }
     delete[] o->pMeshMaterials;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include <string>
 
@@ -232,11 +233,11 @@ void MapRelation_SetTerrainShade(MainSystem* p, const nowarea* a) {
         }
 }
 
-void MapRelation_SetVertexBuffer(gfx::Device*, MainSystem* p, nowarea* a, int x, int z) {
-    if (x < 0 || x >= kTiles || z < 0 || z >= kTiles) return;
-    gfx::VertexBuffer* vb = p->TileVertexBuffers[x][z];
-    if (!vb) return;  // the buffer could not be made at start-up: the tile is not drawn
+namespace {
 
+// The ten vertices of tile (x, z) from the heights, the shading, the atlas values and the sky
+// colours as they are now.
+void BuildTileVertices(const MainSystem* p, const nowarea* a, int x, int z, VERTEX_TEX2 v[kTileVertexCount]) {
     float tint[3];
     for (int c = 0; c < 3; ++c) tint[c] = (a->SkyHorizonColor[c] + a->SkyZenithColor[c]) / 2.0f;
 
@@ -244,8 +245,7 @@ void MapRelation_SetVertexBuffer(gfx::Device*, MainSystem* p, nowarea* a, int x,
     FanUv(p->MapTexNo2[x][z], uv1);
     FanUv(p->MapTexNo[x][z], uv0);
 
-    VERTEX_TEX2 v[10];
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < kTileVertexCount; ++k) {
         const int i = 2 * x + kFan[k][0], j = 2 * z + kFan[k][1];
         const float s = p->TerrainShade[i][j];
         const int n = k == 9 ? 1 : k;
@@ -254,14 +254,131 @@ void MapRelation_SetVertexBuffer(gfx::Device*, MainSystem* p, nowarea* a, int x,
                            dx::ColorValue(s * tint[0], s * tint[1], s * tint[2], 1.0f),
                            uv0[n].u, uv0[n].v, uv1[n].u, uv1[n].v};
     }
+}
+
+// A terrain tile's buffer, held packed: of its ten vertices only what the tile's place does
+// not fix is kept (the heights, colours and atlas coordinates of the nine distinct ones). A
+// tile's x and z follow from its grid place, its normal is straight up, its tenth vertex
+// repeats the second and every atlas coordinate is a whole number of 1024ths, so the 440
+// bytes come back bit for bit from about a third of them: 25,600 tiles hold 4.5 MB instead
+// of 11.7 MB. Contents that do not have that form (and a tile that was locked) are held
+// unpacked instead. Made when the first mission's terrain is filled, in place of the
+// device's buffers; lives until the run's buffers are released.
+class TileVertexBuffer final : public gfx::VertexBuffer {
+public:
+    TileVertexBuffer(int x, int z, const VERTEX_TEX2 v[kTileVertexCount])
+        : x_(static_cast<uint8_t>(x)), z_(static_cast<uint8_t>(z)) {
+        Fill(v);
+    }
+    void Release() override { delete this; }
+    // The unpacked vertices; from then on they are what the tile holds (the pointer stays
+    // valid until Release).
+    void* Lock() override {
+        if (!wide_) {
+            VERTEX_TEX2 v[kTileVertexCount];
+            Unpack(v);
+            wide_.reset(new VERTEX_TEX2[kTileVertexCount]);
+            std::memcpy(wide_.get(), v, sizeof v);
+        }
+        return wide_.get();
+    }
+    void Unlock() override {}
+    uint32_t Size() const override { return kTileVertexCount * sizeof(VERTEX_TEX2); }
+    uint32_t Fvf() const override { return gfx::FVF_VERTEX_TEX2; }
+
+    void Fill(const VERTEX_TEX2 v[kTileVertexCount]) {
+        if (!wide_) {
+            Pack(v);
+            VERTEX_TEX2 back[kTileVertexCount];
+            Unpack(back);
+            if (std::memcmp(back, v, sizeof back) == 0) return;
+            wide_.reset(new VERTEX_TEX2[kTileVertexCount]);
+        }
+        std::memcpy(wide_.get(), v, kTileVertexCount * sizeof(VERTEX_TEX2));
+    }
+    void Unpack(VERTEX_TEX2 out[kTileVertexCount]) const {
+        if (wide_) {
+            std::memcpy(out, wide_.get(), kTileVertexCount * sizeof(VERTEX_TEX2));
+            return;
+        }
+        for (int k = 0; k < kTileVertexCount; ++k) {
+            const int n = k == 9 ? 1 : k;
+            const int i = 2 * x_ + kFan[k][0], j = 2 * z_ + kFan[k][1];
+            out[k] = VERTEX_TEX2{500.0f * static_cast<float>(i), y_[n], 500.0f * static_cast<float>(j),
+                                 0.0f, 1.0f, 0.0f, color_[n],
+                                 Coordinate(uv_[n][0]), Coordinate(uv_[n][1]),
+                                 Coordinate(uv_[n][2]), Coordinate(uv_[n][3])};
+        }
+    }
+
+private:
+    static float Coordinate(uint16_t m) { return static_cast<float>(m) / 1024.0f; }
+    // The nearest whole number of 1024ths (whether it is exact, Fill finds by unpacking).
+    static uint16_t Quantise(float f) {
+        const float m = f * 1024.0f + 0.5f;
+        return m >= 0.0f && m < 65535.0f ? static_cast<uint16_t>(m) : 0;
+    }
+    void Pack(const VERTEX_TEX2 v[kTileVertexCount]) {
+        for (int k = 0; k < 9; ++k) {
+            y_[k] = v[k].y;
+            color_[k] = v[k].color;
+            uv_[k][0] = Quantise(v[k].u0);
+            uv_[k][1] = Quantise(v[k].v0);
+            uv_[k][2] = Quantise(v[k].u1);
+            uv_[k][3] = Quantise(v[k].v1);
+        }
+    }
+
+    float y_[9];
+    uint32_t color_[9];
+    uint16_t uv_[9][4];
+    uint8_t x_, z_;
+    std::unique_ptr<VERTEX_TEX2[]> wide_;
+};
+
+}  // namespace
+
+void MapRelation_SetVertexBuffer(gfx::Device*, MainSystem* p, nowarea* a, int x, int z) {
+    if (x < 0 || x >= kTiles || z < 0 || z >= kTiles) return;
+    gfx::VertexBuffer* vb = p->TileVertexBuffers[x][z];
+    if (!vb) return;  // the buffer could not be made at start-up: the tile is not drawn
+
+    VERTEX_TEX2 v[kTileVertexCount];
+    BuildTileVertices(p, a, x, z, v);
+    if (auto* tile = dynamic_cast<TileVertexBuffer*>(vb)) {
+        tile->Fill(v);
+        return;
+    }
     void* dst = vb->Lock();
     if (dst && vb->Size() >= sizeof v) std::memcpy(dst, v, sizeof v);
     vb->Unlock();
 }
 
 void MapRelation_SetVertexBufferAll(gfx::Device* d, MainSystem* p, nowarea* a) {
+    // The first fill trades the device's buffers for packed ones (all released before any is
+    // made, so that the packed ones take the start of the memory the others leave). A tile
+    // whose buffer could not be made keeps none.
+    std::vector<uint8_t> traded;
     for (int x = 0; x < kTiles; ++x)
-        for (int z = 0; z < kTiles; ++z) MapRelation_SetVertexBuffer(d, p, a, x, z);
+        for (int z = 0; z < kTiles; ++z) {
+            gfx::VertexBuffer*& vb = p->TileVertexBuffers[x][z];
+            if (vb && !dynamic_cast<TileVertexBuffer*>(vb) && vb->Size() == kTileVertexCount * sizeof(VERTEX_TEX2)) {
+                if (traded.empty()) traded.assign(kTileRecords, 0);
+                vb->Release();
+                vb = nullptr;
+                traded[x * kTiles + z] = 1;
+            }
+        }
+    for (int x = 0; x < kTiles; ++x)
+        for (int z = 0; z < kTiles; ++z) {
+            if (!traded.empty() && traded[x * kTiles + z]) {
+                VERTEX_TEX2 v[kTileVertexCount];
+                BuildTileVertices(p, a, x, z, v);
+                p->TileVertexBuffers[x][z] = new TileVertexBuffer(x, z, v);
+                continue;
+            }
+            MapRelation_SetVertexBuffer(d, p, a, x, z);
+        }
 }
 
 void MapRelation_Initialize(gfx::Device* d, MainSystem* p, nowarea* a) {
@@ -330,11 +447,16 @@ void MapRelation_Render_Map(gfx::Device* d, const dx::Matrix* matView, MainSyste
             const int key = t.First * (kMapTextures + 1) + (t.Second + 1);
             TerrainBatch& batch = batches.byLayers[key];
             if (batch.vertices.empty()) batches.order.push_back(key);
-            const auto* v = static_cast<const VERTEX_TEX2*>(vb->Lock());
             const auto base = static_cast<uint16_t>(batch.vertices.size());
-            if (v) batch.vertices.insert(batch.vertices.end(), v, v + kTileVertexCount);
-            vb->Unlock();
-            if (!v) continue;
+            if (const auto* tile = dynamic_cast<const TileVertexBuffer*>(vb)) {
+                batch.vertices.resize(base + kTileVertexCount);
+                tile->Unpack(batch.vertices.data() + base);
+            } else {
+                const auto* v = static_cast<const VERTEX_TEX2*>(vb->Lock());
+                if (v) batch.vertices.insert(batch.vertices.end(), v, v + kTileVertexCount);
+                vb->Unlock();
+                if (!v) continue;
+            }
             for (uint16_t i = 1; i + 1 < kTileVertexCount; ++i) {
                 batch.indices.push_back(base);
                 batch.indices.push_back(static_cast<uint16_t>(base + i));

@@ -38,6 +38,8 @@ TEST_F(OpenAl, BuffersPlayStopAndRefuseWhatTheyCannotBe) {
     std::vector<uint8_t> data(22050 * 2, 0x10);
     EXPECT_TRUE(b3->Write(0, data.data(), static_cast<uint32_t>(data.size())));
     EXPECT_FALSE(b3->Write(1, data.data(), static_cast<uint32_t>(data.size()))) << "does not fit";
+    EXPECT_TRUE(b3->Write(2, data.data(), 400)) << "part of the sound, in whole samples";
+    EXPECT_EQ(b3->Size(), 22050u * 2);
     EXPECT_TRUE(b3->SetVolume(-1000));
     EXPECT_FALSE(b3->SetVolume(-10001));
     EXPECT_TRUE(b3->SetFrequency(70000));

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <set>
 
 #include "battle/objects.h"
 #include "core/kinds.h"
@@ -150,8 +151,12 @@ TEST_F(Kinds, GroundObjectKindsLoadWithTheirOwnTexture) {
         EXPECT_EQ(kinds[i].Roolpar, 0.6f);
         EXPECT_EQ(kinds[i].dwNumMaterials, kinds[i].pMesh->NumSubsets());
         bool textured = false;
+        const gfx::Texture* first = nullptr;
         for (uint32_t m = 0; m < kinds[i].dwNumMaterials; ++m)
             if (kinds[i].pMeshTextures[m]) {
+                // One picture per kind, shared by its textured subsets.
+                if (!first) first = kinds[i].pMeshTextures[m];
+                EXPECT_EQ(kinds[i].pMeshTextures[m], first) << "kind " << i << " subset " << m;
                 textured = true;
                 // The plain loader: the picture's size rounded up to a power of two.
                 const uint32_t w = kinds[i].pMeshTextures[m]->Width();
@@ -159,7 +164,24 @@ TEST_F(Kinds, GroundObjectKindsLoadWithTheirOwnTexture) {
             }
         EXPECT_TRUE(textured) << "kind " << i;
     }
-    for (OnObject& k : kinds) OnObject_Release(&k);
+    // The kinds all wear the same picture: it is loaded once, and stays while any kind holds
+    // it, whatever order they are released in; re-initialising a kind on its own loads its own.
+    std::set<const gfx::Texture*> pictures;
+    for (const OnObject& k : kinds) pictures.insert(k.pMeshTextures[0] ? k.pMeshTextures[0] : k.pMeshTextures[1]);
+    EXPECT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(nullgfx::LiveTextureCount(), before + 1);
+    OnObject_Release(&kinds[2]);
+    OnObject_Release(&kinds[0]);
+    EXPECT_EQ(nullgfx::LiveTextureCount(), before + 1);
+    ASSERT_EQ(OnObject_Initialize(device.get(), &kinds[0], "XFile/Ships001.x", "picture/GlayBody.JPG", 0, 150,
+                                  69.8f, 12888, 0.6f, 1),
+              1);
+    EXPECT_EQ(nullgfx::LiveTextureCount(), before + 2);
+    OnObject_Release(&kinds[3]);
+    EXPECT_EQ(nullgfx::LiveTextureCount(), before + 2);
+    OnObject_Release(&kinds[1]);
+    EXPECT_EQ(nullgfx::LiveTextureCount(), before + 1);
+    OnObject_Release(&kinds[0]);
     EXPECT_EQ(nullgfx::LiveTextureCount(), before);
     EXPECT_EQ(kinds[0].pMesh, nullptr);
     EXPECT_EQ(kinds[0].dwNumMaterials, 0u);

@@ -181,6 +181,95 @@ TEST_F(Terrain, TileVerticesPositionsColoursAndAtlasCells) {
     }
 }
 
+// Filling every tile trades the device's buffers for packed ones; what they hold is what the
+// device's buffers held, bit for bit: real atlas values with their turns, and heights and
+// shades of every kind of float (negative zero, not a number, the smallest ones), for which
+// the tile keeps its vertices unpacked. A refill of a tile that was locked still lands in it,
+// and a tile whose buffer could not be made stays without one.
+TEST_F(Terrain, PackedTilesHoldTheDevicesVerticesBitForBit) {
+    MakeBuffers();
+    p->TileVertexBuffers[7][9]->Release();
+    p->TileVertexBuffers[7][9] = nullptr;
+    auto fillGrids = [&](float lift) {
+        for (int i = 0; i < 321; ++i)
+            for (int j = 0; j < 321; ++j) {
+                p->HeightGrid[i][j] = lift + static_cast<float>((i * 37 + j * 11) % 900) * 1.37f;
+                p->TerrainShade[i][j] = static_cast<float>((i + 3 * j) % 101) / 100.0f;
+            }
+        p->HeightGrid[41][60] = -0.0f;
+        p->HeightGrid[80][80] = std::nanf("");
+        p->HeightGrid[301][3] = 1.0e-45f;
+        p->TerrainShade[120][121] = -0.0f;
+        for (int x = 0; x < 160; ++x)
+            for (int z = 0; z < 160; ++z) {
+                p->MapTexNo[x][z] = (x * 7 + z) % 16 + (z % 3 == 0 ? 0 : 10000 + 1000 * (x % 5));
+                p->MapTexNo2[x][z] = (x + z * 5) % 16 + (x % 2 ? 10000 + 1000 * (z % 4) : 0);
+            }
+    };
+    auto reference = [&]() {
+        // The same fill into the device's own buffers.
+        std::vector<uint8_t> bytes(160 * 160 * 440);
+        MainSystem* q = MainSystem_Create();
+        std::memcpy(q->HeightGrid, p->HeightGrid, sizeof p->HeightGrid);
+        std::memcpy(q->TerrainShade, p->TerrainShade, sizeof p->TerrainShade);
+        std::memcpy(q->MapTexNo, p->MapTexNo, sizeof p->MapTexNo);
+        std::memcpy(q->MapTexNo2, p->MapTexNo2, sizeof p->MapTexNo2);
+        gfx::VertexBuffer* vb = device->CreateVertexBuffer(440, gfx::FVF_VERTEX_TEX2);
+        for (int x = 0; x < 160; ++x)
+            for (int z = 0; z < 160; ++z) {
+                q->TileVertexBuffers[x][z] = vb;
+                MapRelation_SetVertexBuffer(device.get(), q, a, x, z);
+                std::memcpy(&bytes[(x * 160 + z) * 440], vb->Lock(), 440);
+                vb->Unlock();
+            }
+        vb->Release();
+        std::memset(q->TileVertexBuffers, 0, sizeof q->TileVertexBuffers);
+        MainSystem_Destroy(q);
+        return bytes;
+    };
+    auto expectSame = [&](const std::vector<uint8_t>& want) {
+        int differ = 0;
+        for (int x = 0; x < 160; ++x)
+            for (int z = 0; z < 160; ++z) {
+                if (x == 7 && z == 9) continue;
+                gfx::VertexBuffer* vb = p->TileVertexBuffers[x][z];
+                ASSERT_NE(vb, nullptr);
+                EXPECT_EQ(vb->Size(), 440u);
+                EXPECT_EQ(vb->Fvf(), gfx::FVF_VERTEX_TEX2);
+                differ += std::memcmp(vb->Lock(), &want[(x * 160 + z) * 440], 440) != 0;
+                vb->Unlock();
+            }
+        EXPECT_EQ(differ, 0);
+    };
+    fillGrids(0.0f);
+    const std::vector<uint8_t> first = reference();
+    MapRelation_SetVertexBufferAll(device.get(), p, a);
+    EXPECT_EQ(p->TileVertexBuffers[7][9], nullptr);
+    // The draw reads the packed tiles without locking them: the same vertices as the device's.
+    {
+        VERTEX_TEX2 drawn[10];
+        spy::Device d(device.get());
+        a->CameraEye = dx::Vec3{500, 3000, 500};
+        a->CameraTarget = dx::Vec3{1500, 2000, 1500};
+        const dx::Matrix view = dx::MatrixIdentity();
+        MapRelation_Render_Map(&d, &view, p, a);
+        int tiles = 0, differ = 0;
+        for (const spy::Event& e : d.events)
+            for (uint32_t k = 0; k < e.numVertices / 10; ++k, ++tiles) {
+                std::memcpy(drawn, e.upVertices.data() + 440 * k, 440);
+                const int x = static_cast<int>(drawn[0].x) / 1000, z = static_cast<int>(drawn[0].z) / 1000;
+                differ += std::memcmp(drawn, &first[(x * 160 + z) * 440], 440) != 0;
+            }
+        EXPECT_EQ(tiles, 81);
+        EXPECT_EQ(differ, 0);
+    }
+    expectSame(first);  // (locks every tile: from here on they hold their vertices unpacked)
+    fillGrids(250.0f);
+    const std::vector<uint8_t> second = reference();
+    MapRelation_SetVertexBufferAll(device.get(), p, a);
+    expectSame(second);
+}
+
 TEST_F(Terrain, ShadeFromTheNormalAndTheLight) {
     // Flat ground under the usual light normalise(0.3, −1, 0.3): acos(−1/√1.18) = 157.0°.
     MapRelation_SetTerrainShade(p, a);

@@ -27,15 +27,23 @@
 // six digits; with --draw-only-shots the device draws only the saved frames and the two
 // before each (every other frame still takes its states, textures and render-target
 // drawing), which makes a long run about as quick as a headless one.
+// --memory prints the process's resident memory on stderr as "memory: ..." lines: at each
+// change of screen (MainFlag), at the first battle frame (with the heap's bytes in use and
+// free, and the resident memory of the largest mappings: libraries, heap, anonymous), and the
+// peak over each battle's frames when it ends or the run stops.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <set>
@@ -45,6 +53,7 @@
 #include "autopilot.h"
 #include "battle/state_hash.h"
 #include "core/main_loop.h"
+#include "core/screen_states.h"
 #include "files.h"
 #include "net.h"
 #include "network/network_records.h"
@@ -59,7 +68,7 @@ namespace {
 void Usage() {
     std::fprintf(stderr, "usage: tirvane-headless [--data DIR] [--frames N] [--keys FILE] [--every K] [--autopilot] "
                  "[--end-margin M] [--net-server FILE | --net-client FILE] [--realtime] [--stop-lockstep L] [--lobby-rate R] [--start-together DIR N] "
-                 "[--gl [--shots DIR --shot-frames LIST [--draw-only-shots]]]\n");
+                 "[--gl [--shots DIR --shot-frames LIST [--draw-only-shots]]] [--memory]\n");
 }
 
 bool ParseCount(const char* s, unsigned long* out) {
@@ -114,6 +123,96 @@ int ExecGlRunner(int argc, char** argv) {
     return 2;
 }
 #endif
+// Resident memory of this process and its high-water mark, in megabytes (0 when unknown).
+struct Resident {
+    double rss = 0.0, hwm = 0.0;
+};
+Resident ReadResident() {
+    Resident r;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        double kb = 0.0;
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1) r.rss = kb / 1024.0;
+            if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) r.hwm = kb / 1024.0;
+        }
+        std::fclose(f);
+    }
+    return r;
+}
+
+// Prints the resident memory of the process's mappings, grouped by what they map (a file, the
+// heap, anonymous memory, a thread's stack), the largest first.
+void PrintMappings() {
+    FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f) return;
+    std::vector<std::pair<std::string, double>> groups;
+    std::string name;
+    char line[4096];
+    while (std::fgets(line, sizeof line, f)) {
+        const size_t first = std::strcspn(line, " \n");
+        double kb = 0.0;
+        if (first > 0 && line[first - 1] != ':') {  // a mapping's first line: its range, ..., its path
+            char path[4096] = "";
+            std::sscanf(line, "%*s %*s %*s %*s %*s %4095s", path);
+            name = path[0] ? path : "[anonymous]";
+        } else if (std::sscanf(line, "Rss: %lf kB", &kb) == 1) {
+            auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == name; });
+            if (it == groups.end()) groups.emplace_back(name, kb / 1024.0);
+            else it->second += kb / 1024.0;
+        }
+    }
+    std::fclose(f);
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (size_t i = 0; i < groups.size() && i < 15; ++i)
+        std::fprintf(stderr, "memory:   %.1f MB %s\n", groups[i].second, groups[i].first.c_str());
+}
+
+// What --memory follows: the screen last seen and the battle's peak.
+struct MemoryWatch {
+    int flag = -1;
+    bool inBattle = false;
+    uint32_t battleFrames = 0;
+    double peak = 0.0;
+    int battles = 0;
+
+    void EndBattle(uint32_t frame) {
+        if (!inBattle) return;
+        std::fprintf(stderr, "memory: battle %d peak rss=%.1f MB over %u frames (to frame %u)\n", battles, peak,
+                     battleFrames, frame);
+        inBattle = false;
+    }
+    void Frame(uint32_t frame) {
+        const MainSystem* p = pTempMainSystemST;
+        const int now = p ? p->MainFlag : -1;
+        const Resident r = ReadResident();
+        if (now != flag) {
+            std::fprintf(stderr, "memory: frame %u MainFlag=%d rss=%.1f MB hwm=%.1f MB\n", frame, now, r.rss, r.hwm);
+            if (flag == MainFlag_Battle) EndBattle(frame);
+            flag = now;
+            if (now == MainFlag_Battle) {
+                inBattle = true;
+                battleFrames = 0;
+                peak = 0.0;
+                ++battles;
+#if defined(__GLIBC__)
+                const struct mallinfo2 m = mallinfo2();
+                std::fprintf(stderr, "memory: first battle frame %u rss=%.1f MB heap in use=%.1f MB free=%.1f MB "
+                             "mapped=%.1f MB\n", frame, r.rss, double(m.uordblks) / 1048576.0,
+                             double(m.fordblks) / 1048576.0, double(m.hblkhd) / 1048576.0);
+#else
+                std::fprintf(stderr, "memory: first battle frame %u rss=%.1f MB\n", frame, r.rss);
+#endif
+                PrintMappings();
+            }
+        }
+        if (inBattle) {
+            ++battleFrames;
+            if (r.rss > peak) peak = r.rss;
+        }
+    }
+};
+
 // The run's start, for the times of --realtime lines; zero when not paced.
 std::chrono::steady_clock::time_point RunStart{};
 
@@ -145,6 +244,7 @@ int main(int argc, char** argv) {
     bool stopAfterEnd = false;
     bool pilot = false;
     bool realtime = false;
+    bool memory = false;
     std::string netServerFile, netClientFile;
 #ifdef TIRVANE_RUNNER_GL
     const bool gl = true;
@@ -159,6 +259,8 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--autopilot") {
             pilot = true;
+        } else if (arg == "--memory") {
+            memory = true;
         } else if (arg == "--gl") {
 #ifndef TIRVANE_RUNNER_GL
             gl = true;
@@ -251,6 +353,7 @@ int main(int argc, char** argv) {
     const char* traceEnv = std::getenv("AUTOPILOT_TRACE");
     const bool trace = traceEnv && traceEnv[0] == '1';
     unsigned long stopAt = frames;
+    MemoryWatch watch;
 #ifdef TIRVANE_RUNNER_GL
     // Frame f is drawn when a frame to save is f, f + 1 or f + 2.
     auto drawn = [&](uint32_t f) {
@@ -262,6 +365,7 @@ int main(int argc, char** argv) {
 #endif
     nullsys::SetFrameHook([&](uint32_t frame) {
         if (ended) return;
+        if (memory) watch.Frame(frame);
         if (pilot) autopilot::Step(frame, trace);
         if (together != 0) {
             const std::string mine = togetherDir + "/" + std::to_string(getpid());
@@ -336,6 +440,7 @@ int main(int argc, char** argv) {
             stopAt = frame;
         if (every != 0 && frame % every == 0 && frame < stopAt) PrintLine(frame);
         if (frame >= stopAt) {
+            if (memory) watch.EndBattle(frame);
             PrintLine(frame);
             ended = true;
             sys::PostQuitMessage(0);

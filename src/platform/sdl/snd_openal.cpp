@@ -14,6 +14,7 @@
 // position as it would a looping hardware buffer.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <atomic>
@@ -43,6 +44,15 @@ ALenum AlFormat(const snd::Format& f) {
     return f.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
 }
 
+// OpenAL Soft's in-place update of part of a buffer, or null where the library lacks it.
+PFNALBUFFERSUBDATASOFTPROC BufferSubData() {
+    static const PFNALBUFFERSUBDATASOFTPROC f =
+        alIsExtensionPresent("AL_SOFT_buffer_sub_data")
+            ? reinterpret_cast<PFNALBUFFERSUBDATASOFTPROC>(alGetProcAddress("alBufferSubDataSOFT"))
+            : nullptr;
+    return f;
+}
+
 bool ValidFormat(const snd::Format& f) {
     return (f.channels == 1 || f.channels == 2) && (f.bitsPerSample == 8 || f.bitsPerSample == 16) &&
            f.blockAlign == f.channels * f.bitsPerSample / 8 && f.samplesPerSec >= snd::FREQUENCY_MIN &&
@@ -60,10 +70,14 @@ struct Pending3D {
 class AlBuffer final : public snd::Buffer, public snd::Buffer3D {
  public:
     AlBuffer(AlDevice* dev, const snd::Format& f, uint32_t bytes, bool is3D, float rolloff)
-        : dev_(dev), format_(f), data_(bytes, f.bitsPerSample == 8 ? 0x80 : 0), is3D_(is3D) {
+        : dev_(dev), format_(f), size_(bytes), is3D_(is3D) {
         alGenBuffers(1, &buf_);
         alGenSources(1, &src_);
-        Upload();
+        // The AL buffer holds the sound; a copy is kept here only where a later write of part
+        // of it could not go into the AL buffer in place.
+        std::vector<uint8_t> silence(bytes, f.bitsPerSample == 8 ? 0x80 : 0);
+        Upload(silence.data());
+        if (!BufferSubData()) data_ = std::move(silence);
         if (is3D) {
             alSourcei(src_, AL_SOURCE_RELATIVE, AL_FALSE);
             alSourcef(src_, AL_ROLLOFF_FACTOR, rolloff);
@@ -78,13 +92,25 @@ class AlBuffer final : public snd::Buffer, public snd::Buffer3D {
     ~AlBuffer() override;
     bool ok() const { return alGetError() == AL_NO_ERROR && buf_ && src_; }
 
-    uint32_t Size() const override { return static_cast<uint32_t>(data_.size()); }
+    uint32_t Size() const override { return size_; }
+    // A write of part of the sound must be of whole sample frames where no copy is kept.
     bool Write(uint32_t offset, const void* data, uint32_t bytes) override {
-        if (offset > data_.size() || bytes > data_.size() - offset) return false;
-        std::memcpy(data_.data() + offset, data, bytes);
+        if (offset > size_ || bytes > size_ - offset) return false;
+        alGetError();
+        const bool whole = offset == 0 && bytes == size_;
+        if (data_.empty() && !whole &&
+            (offset % format_.blockAlign != 0 || bytes % format_.blockAlign != 0))
+            return false;
         alSourceStop(src_);
-        Upload();
-        return true;
+        if (!data_.empty()) {
+            std::memcpy(data_.data() + offset, data, bytes);
+            Upload(data_.data());
+        } else if (whole) {
+            Upload(data);
+        } else if (bytes > 0) {
+            BufferSubData()(buf_, AlFormat(format_), data, static_cast<ALsizei>(offset), static_cast<ALsizei>(bytes));
+        }
+        return alGetError() == AL_NO_ERROR;
     }
     bool SetVolume(long v) override {
         if (v < snd::VOLUME_MIN || v > snd::VOLUME_MAX) return false;
@@ -124,9 +150,9 @@ class AlBuffer final : public snd::Buffer, public snd::Buffer3D {
     }
 
  private:
-    void Upload() {
+    void Upload(const void* sound) {
         alSourcei(src_, AL_BUFFER, 0);
-        alBufferData(buf_, AlFormat(format_), data_.data(), static_cast<ALsizei>(data_.size()),
+        alBufferData(buf_, AlFormat(format_), sound, static_cast<ALsizei>(size_),
                      static_cast<ALsizei>(format_.samplesPerSec));
         alSourcei(src_, AL_BUFFER, static_cast<ALint>(buf_));
     }
@@ -148,7 +174,8 @@ class AlBuffer final : public snd::Buffer, public snd::Buffer3D {
 
     AlDevice* dev_;
     snd::Format format_;
-    std::vector<uint8_t> data_;
+    uint32_t size_;
+    std::vector<uint8_t> data_;  // the sound, only where the AL buffer cannot take part of it
     bool is3D_;
     ALuint buf_ = 0, src_ = 0;
     Pending3D pending_;
