@@ -265,3 +265,93 @@ TEST_F(GlTest, AResizedWindowStillShowsThePicture) {
 
 }  // namespace
 }  // namespace gltest
+
+namespace gltest {
+namespace {
+
+// Blending is left out where every fragment is opaque (the same pixels, less work); wherever
+// some alpha below 255 can reach a fragment it must still blend: a translucent texel in a
+// mip level, a vertex, a vertex buffer changed after a first opaque draw, the material of a
+// lit mesh, an operation that does not keep alpha 1.
+TEST_F(GlTest, OpaqueSkipsBlendingOnlyWhereEveryAlphaIsOne) {
+    using gfx::RS;
+    using gfx::TSS;
+    std::vector<uint32_t> opaque(4 * 4, 0xFFFF0000u), level1(2 * 2, 0xFFFF0000u);
+    level1[3] = 0x80FF0000u;  // translucent in the smaller level only
+    const uint32_t* levels[2] = {opaque.data(), level1.data()};
+    gfx::TextureData td;
+    td.Width = td.Height = 4;
+    td.Levels = 1;
+    td.Pixels = levels;
+    gfx::Texture* solid = D()->CreateTexture(td);
+    td.Levels = 2;
+    gfx::Texture* mixed = D()->CreateTexture(td);
+    ASSERT_TRUE(solid && mixed);
+    gfx::VertexBuffer* vb = D()->CreateVertexBuffer(4 * sizeof(Rhw), gfx::FVF_VERTEXRHW);
+    ASSERT_NE(vb, nullptr);
+    auto fill = [&](uint32_t colour) {
+        auto* v = static_cast<Rhw*>(vb->Lock());
+        const Rhw q[4] = {{0, 0, 0.5f, 1, colour, 0, 0}, {40, 0, 0.5f, 1, colour, 1, 0},
+                          {40, 40, 0.5f, 1, colour, 1, 1}, {0, 40, 0.5f, 1, colour, 0, 1}};
+        std::copy(q, q + 4, v);
+        vb->Unlock();
+    };
+
+    struct Case {
+        const char* what;
+        gfx::Texture* tex;
+        uint32_t vertex;     // diffuse colour of the quad
+        uint32_t alphaOp;    // stage 0
+        uint32_t srcBlend, destBlend;
+        bool fromBuffer;     // drawn from the vertex buffer (after an opaque draw from it)
+        bool blends;         // the green under it shows through
+    };
+    const Case cases[] = {
+        {"opaque texture and vertices", solid, 0xFFFFFFFFu, gfx::TOP_MODULATE, gfx::BLEND_SRCALPHA, gfx::BLEND_INVSRCALPHA, false, false},
+        {"opaque, from a buffer", solid, 0xFFFFFFFFu, gfx::TOP_MODULATE, gfx::BLEND_SRCALPHA, gfx::BLEND_INVSRCALPHA, true, false},
+        {"translucent texel in level 1", mixed, 0xFFFFFFFFu, gfx::TOP_MODULATE, gfx::BLEND_SRCALPHA, gfx::BLEND_INVSRCALPHA, false, true},
+        {"translucent vertex", solid, 0x80FFFFFFu, gfx::TOP_MODULATE, gfx::BLEND_SRCALPHA, gfx::BLEND_INVSRCALPHA, false, true},
+        {"buffer made translucent", solid, 0x80FFFFFFu, gfx::TOP_MODULATE, gfx::BLEND_SRCALPHA, gfx::BLEND_INVSRCALPHA, true, true},
+        {"alpha from the vertex alone", solid, 0x80FFFFFFu, gfx::TOP_SELECTARG2, gfx::BLEND_SRCALPHA, gfx::BLEND_INVSRCALPHA, false, true},
+        {"alpha from the opaque texture alone", solid, 0x80FFFFFFu, gfx::TOP_SELECTARG1, gfx::BLEND_SRCALPHA, gfx::BLEND_INVSRCALPHA, false, false},
+        {"additive blending", solid, 0xFFFFFFFFu, gfx::TOP_MODULATE, gfx::BLEND_ONE, gfx::BLEND_ONE, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Baseline2D();
+        D()->SetRenderState(RS::AlphaBlendEnable, 0);
+        D()->Clear(gfx::CLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+        D()->SetRenderState(RS::AlphaBlendEnable, 1);
+        D()->SetRenderState(RS::SrcBlend, c.srcBlend);
+        D()->SetRenderState(RS::DestBlend, c.destBlend);
+        D()->SetTextureStageState(0, TSS::ColorArg1, gfx::TA_TEXTURE);
+        D()->SetTextureStageState(0, TSS::AlphaArg1, gfx::TA_TEXTURE);
+        D()->SetTextureStageState(0, TSS::AlphaOp, c.alphaOp);
+        D()->SetSamplerState(0, gfx::SS::MipFilter, gfx::TEXF_POINT);
+        D()->SetTexture(0, c.tex);
+        if (c.fromBuffer) {
+            fill(0xFFFFFFFFu);
+            D()->SetStreamSource(vb, sizeof(Rhw));
+            D()->DrawPrimitive(gfx::Primitive::TriangleFan, 0, 2);  // opaque: seen as such
+            D()->Clear(gfx::CLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+            fill(c.vertex);
+            D()->DrawPrimitive(gfx::Primitive::TriangleFan, 0, 2);
+        } else {
+            // Drawn at a quarter size, so the translucent level is the one sampled.
+            const float s = c.tex == mixed ? 2.0f : 40.0f;
+            Quad(0, 0, s, s, 0.5f, c.vertex);
+        }
+        const uint32_t px = Pixel(1, 1);
+        if (c.blends)
+            EXPECT_GT(RgbOf(px).g, 40) << std::hex << px;
+        else
+            EXPECT_TRUE(Near(px, {255, 0, 0}, 0));
+    }
+    D()->SetTexture(0, nullptr);
+    vb->Release();
+    solid->Release();
+    mixed->Release();
+}
+
+}  // namespace
+}  // namespace gltest

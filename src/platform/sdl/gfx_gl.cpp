@@ -194,6 +194,13 @@ std::string GlErrorText() {
     return e && *e ? e : "unknown error";
 }
 
+// True when the A8R8G8B8 colour at `offset` of each of `count` vertices has alpha 255.
+bool AlphaAllOne(const uint8_t* base, size_t count, uint32_t offset, uint32_t stride) {
+    for (size_t i = 0; i < count; ++i)
+        if (base[i * stride + offset + 3] != 0xFF) return false;
+    return true;
+}
+
 class GlDevice;
 
 // ---------------------------------------------------------------------------------------
@@ -246,6 +253,7 @@ public:
     uint32_t id_;
     GLuint tex = 0;
     SamplerParams applied;
+    bool opaque = false;  // every texel of every level has alpha 255 (never a render target)
     std::unique_ptr<GlSurface> surface_;
 };
 
@@ -262,9 +270,23 @@ public:
     void Release() override { delete this; }
     // Frees the whole allocation, whatever its size.
     static void operator delete(void* p) { ::operator delete(p); }
-    void* Lock() override { return Bytes(); }
+    void* Lock() override {
+        alphaKnown_ = false;
+        return Bytes();
+    }
     void Unlock() override {}
     uint32_t Size() const override { return bytes_; }
+    // True when the diffuse colour at `offset` of every `stride`-byte vertex has alpha 255;
+    // kept until the buffer is locked again.
+    bool DiffuseOpaque(uint32_t offset, uint32_t stride) {
+        if (!alphaKnown_ || alphaOffset_ != offset || alphaStride_ != stride) {
+            alphaOne_ = AlphaAllOne(Data(), bytes_ / stride, offset, stride);
+            alphaKnown_ = true;
+            alphaOffset_ = offset;
+            alphaStride_ = stride;
+        }
+        return alphaOne_;
+    }
     uint32_t Fvf() const override { return fvf_; }
     const uint8_t* Data() const { return reinterpret_cast<const uint8_t*>(this + 1); }
 
@@ -274,6 +296,8 @@ private:
 
     uint32_t bytes_;
     uint32_t fvf_;
+    bool alphaKnown_ = false, alphaOne_ = false;
+    uint32_t alphaOffset_ = 0, alphaStride_ = 0;
 };
 static_assert(sizeof(GlVertexBuffer) % alignof(std::max_align_t) == 0, "vertices follow the buffer aligned");
 
@@ -500,7 +524,19 @@ private:
     bool SelectProgram();
     void UploadUniforms(Program* p);
     void BindTextures(Program* p);
-    bool Prepare();
+    bool Prepare(bool vertexOpaque);
+    bool BlendKeepsOpaqueSource() const;
+    bool FragmentAlphaIsOne(bool vertexOpaque) const;
+    // Whether the vertices' diffuse alphas are all 255 (true without diffuse colours), looked
+    // at only when blending could be skipped for them.
+    bool VerticesOpaque(const uint8_t* base, size_t count, uint32_t stride) const {
+        if (!layout_.diffuse) return true;
+        return BlendKeepsOpaqueSource() && AlphaAllOne(base, count, layout_.diffuseOff, stride);
+    }
+    bool StreamOpaque(uint32_t stride) const {
+        if (!layout_.diffuse) return true;
+        return BlendKeepsOpaqueSource() && stream_->DiffuseOpaque(layout_.diffuseOff, stride);
+    }
     void SetAttributes(const uint8_t* base, uint32_t stride);
     void Capture();
     void BindTextureUnit(int unit, GLuint tex);
@@ -964,11 +1000,6 @@ void GlDevice::ApplyFixed() {
         glf::DepthMask(depthMask ? GL_TRUE : GL_FALSE);
         gl_.depthMask = depthMask;
     }
-    const int blend = rs_[int(RS::AlphaBlendEnable)] ? 1 : 0;
-    if (gl_.blend != blend) {
-        blend ? glf::Enable(GL_BLEND) : glf::Disable(GL_BLEND);
-        gl_.blend = blend;
-    }
     const bool alpha = target_ != &backColor_;
     uint32_t sb = rs_[int(RS::SrcBlend)], db = rs_[int(RS::DestBlend)];
     if (sb == 12) {  // BOTHSRCALPHA
@@ -1199,10 +1230,54 @@ void GlDevice::BindTextures(Program* p) {
     }
 }
 
-bool GlDevice::Prepare() {
+// Blending that leaves the source colour as it is wherever the source alpha is 1: the usual
+// alpha blend, or one and zero.
+bool GlDevice::BlendKeepsOpaqueSource() const {
+    if (!rs_[int(RS::AlphaBlendEnable)]) return false;
+    const uint32_t sb = rs_[int(RS::SrcBlend)], db = rs_[int(RS::DestBlend)];
+    return sb == 12 || (sb == BLEND_SRCALPHA && db == BLEND_INVSRCALPHA) ||
+           (sb == BLEND_ONE && db == BLEND_ZERO);
+}
+
+// True when every fragment of the draw has alpha exactly 1, as the programs compute it: the
+// diffuse alpha (the vertices', given as vertexOpaque, or the material's when lit without
+// vertex colours) through the stages' select and modulate operations on opaque textures.
+bool GlDevice::FragmentAlphaIsOne(bool vertexOpaque) const {
+    const Layout& L = layout_;
+    bool dif = L.diffuse ? vertexOpaque : true;
+    if (!L.rhw && rs_[int(RS::Lighting)] && !L.diffuse) dif = material_.Diffuse.a == 1.0f;
+    bool cur = dif;
+    for (int s = 0; s < kMaxStages; ++s) {
+        if (tss_[s][int(TSS::ColorOp)] == TOP_DISABLE) break;
+        const uint32_t op = tss_[s][int(TSS::AlphaOp)];
+        if (op == TOP_DISABLE) continue;  // the alpha so far
+        auto arg = [&](uint32_t a) {
+            if (a == TA_DIFFUSE) return dif;
+            if (a == TA_CURRENT) return cur;
+            if (a == TA_TEXTURE) return !tex_[s] || tex_[s]->opaque;  // none: the white texel
+            return false;  // a factor, the specular colour, or with a modifier
+        };
+        const bool a1 = arg(tss_[s][int(TSS::AlphaArg1)]), a2 = arg(tss_[s][int(TSS::AlphaArg2)]);
+        if (op == TOP_SELECTARG1) cur = a1;
+        else if (op == TOP_SELECTARG2) cur = a2;
+        else if (op == TOP_MODULATE) cur = a1 && a2;
+        else return false;
+    }
+    return cur;
+}
+
+bool GlDevice::Prepare(bool vertexOpaque) {
     if (!layout_.valid) return false;
     BindTarget();
     if (fixedDirty_) ApplyFixed();
+    // Blending an opaque source over the target gives the source: skipped, so that the
+    // rasteriser neither reads the target nor blends (the same pixels).
+    const int blend = rs_[int(RS::AlphaBlendEnable)] &&
+                      !(vertexOpaque && BlendKeepsOpaqueSource() && FragmentAlphaIsOne(true)) ? 1 : 0;
+    if (gl_.blend != blend) {
+        blend ? glf::Enable(GL_BLEND) : glf::Disable(GL_BLEND);
+        gl_.blend = blend;
+    }
     if (keyDirty_ || !program_) SelectProgram();
     if (!program_ || !program_->id) return false;
     if (gl_.program != program_->id) {
@@ -1252,7 +1327,7 @@ void GlDevice::DrawPrimitive(Primitive p, uint32_t startVertex, uint32_t primCou
     const uint32_t stride = streamStride_;
     if (stride < layout_.stride || stride == 0) return;
     if ((uint64_t(startVertex) + n) * stride > stream_->Size()) return;
-    if (!Prepare()) return;
+    if (!Prepare(StreamOpaque(stride))) return;
     SetAttributes(stream_->Data() + size_t(startVertex) * stride, stride);
     glf::DrawArrays(GlPrimitive(p), 0, GLsizei(n));
 }
@@ -1273,7 +1348,7 @@ void GlDevice::DrawIndexedPrimitive(Primitive p, int32_t baseVertex, uint32_t, u
     const int64_t first = int64_t(baseVertex) + lo, last = int64_t(baseVertex) + hi;
     const int64_t count = stream_->Size() / stride;
     if (first < 0 || last >= count) return;
-    if (!Prepare()) return;
+    if (!Prepare(StreamOpaque(stride))) return;
     // Base vertex: the attribute pointers start baseVertex vertices in (GL 2.1 has no
     // base-vertex draw). Computed as an address so a negative base stays well defined.
     const uintptr_t base = reinterpret_cast<uintptr_t>(stream_->Data()) +
@@ -1285,7 +1360,8 @@ void GlDevice::DrawIndexedPrimitive(Primitive p, int32_t baseVertex, uint32_t, u
 void GlDevice::DrawPrimitiveUP(Primitive p, uint32_t primCount, const void* vertices,
                                uint32_t stride) {
     if (!vertices || primCount == 0 || stride < layout_.stride || stride == 0) return;
-    if (!Prepare()) return;
+    if (!Prepare(VerticesOpaque(static_cast<const uint8_t*>(vertices), VertexCount(p, primCount), stride)))
+        return;
     SetAttributes(static_cast<const uint8_t*>(vertices), stride);
     glf::DrawArrays(GlPrimitive(p), 0, GLsizei(VertexCount(p, primCount)));
 }
@@ -1298,7 +1374,7 @@ void GlDevice::DrawIndexedPrimitiveUP(Primitive p, uint32_t minIndex, uint32_t n
     const uint64_t limit = uint64_t(minIndex) + numVertices;
     for (uint32_t i = 0; i < n; ++i)
         if (indices[i] >= limit) return;
-    if (!Prepare()) return;
+    if (!Prepare(VerticesOpaque(static_cast<const uint8_t*>(vertices), size_t(limit), stride))) return;
     SetAttributes(static_cast<const uint8_t*>(vertices), stride);
     glf::DrawElements(GlPrimitive(p), GLsizei(n), GL_UNSIGNED_SHORT, indices);
 }
@@ -1446,6 +1522,11 @@ Texture* GlDevice::CreateTexture(const TextureData& d) {
     if (glf::GetError() != GL_NO_ERROR) {
         delete t;
         return nullptr;
+    }
+    t->opaque = true;
+    for (uint32_t l = 0; l < d.Levels && t->opaque; ++l) {
+        const size_t n = size_t(std::max<uint32_t>(1, d.Width >> l)) * std::max<uint32_t>(1, d.Height >> l);
+        t->opaque = AlphaAllOne(reinterpret_cast<const uint8_t*>(d.Pixels[l]), n, 0, 4);
     }
     textures_.insert(t);
     return t;
