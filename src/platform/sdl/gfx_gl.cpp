@@ -1442,6 +1442,10 @@ long GlDevice::Present() {
     if (!WindowAlive()) return OK;  // nothing to show it in
     if (direct_) {
         // The frame is in the window's framebuffer already; the swap changes no GL state.
+        // Finished first: the scaled copy of the other path waits for the frame it reads,
+        // and without such a wait a software rasteriser lets the game queue frame after frame
+        // of binned work (hundreds of megabytes) ahead of its threads.
+        glf::Finish();
         SDL_GL_SwapWindow(window_);
         return OK;
     }
