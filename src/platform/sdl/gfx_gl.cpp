@@ -1273,7 +1273,7 @@ bool GlDevice::Prepare(bool vertexOpaque) {
     // Blending an opaque source over the target gives the source: skipped, so that the
     // rasteriser neither reads the target nor blends (the same pixels).
     const int blend = rs_[int(RS::AlphaBlendEnable)] &&
-                      !(vertexOpaque && BlendKeepsOpaqueSource() && FragmentAlphaIsOne(true)) ? 1 : 0;
+                      !(BlendKeepsOpaqueSource() && FragmentAlphaIsOne(vertexOpaque)) ? 1 : 0;
     if (gl_.blend != blend) {
         blend ? glf::Enable(GL_BLEND) : glf::Disable(GL_BLEND);
         gl_.blend = blend;
