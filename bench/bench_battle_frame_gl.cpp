@@ -5,7 +5,10 @@
 //   BM_BattleFrameGl/0   mission 1's battle frame at its start (planes, ground objects, HUD,
 //                        radar, message window), present included;
 //   BM_BattleFrameGl/1   the same frame in a busy moment (missiles, smoke, explosions, debris);
-//                        both report the resident memory after their frames (rss_MB);
+//   BM_BattleFrameGl/2   the busy frame drawn in the device's framebuffer object and copied to
+//                        the window, as at window sizes other than 640×480 (/1 draws straight
+//                        into the 640×480 window); all report the resident memory after their
+//                        frames (rss_MB);
 //   BM_BattleFrameGlLow  the sky and the terrain alone, low over the island's coast;
 //   BM_BattleMinuteGl    a minute of game time of mission 1's real frames (step, frame and
 //                        present): the share of frames over 20 ms of wall time, and the
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -81,11 +85,15 @@ void MakeBusy(missiongl::Game& g) {
 
 void BM_BattleFrameGl(benchmark::State& state) {
     missiongl::Game g;
-    if (!g.StartUp() || !g.LoadMission1()) {
+    const bool copied = state.range(0) == 2;
+    if (copied) setenv("TIRVANE_GL_NO_DIRECT", "1", 1);  // read when the device is made
+    const bool started = g.StartUp();
+    unsetenv("TIRVANE_GL_NO_DIRECT");
+    if (!started || !g.LoadMission1()) {
         state.SkipWithError(g.error.c_str());
         return;
     }
-    const bool busy = state.range(0) == 1;
+    const bool busy = state.range(0) >= 1;
     if (busy) {
         MakeBusy(g);
     } else {
@@ -106,7 +114,7 @@ void BM_BattleFrameGl(benchmark::State& state) {
     for (auto _ : state) g.Draw();
     state.counters["rss_MB"] = missiongl::ResidentMegabytes();
 }
-BENCHMARK(BM_BattleFrameGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_BattleFrameGl)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The sky and the terrain alone, low over the island, looking down at the coast: the terrain
 // fills the view.

@@ -2,12 +2,19 @@
 // fixed-function pipeline the game is written against.
 //
 // Conventions kept here:
-//  - every target (the 640×480 back buffer and the render-target textures) is an FBO drawn
-//    with y flipped, so it is stored top row first: GL's window y equals the game's y, render
-//    targets sample right way up, and glReadPixels returns rows top first;
+//  - every render-target texture, and the 640×480 back buffer when the window is of another
+//    size, is an FBO drawn with y flipped, so it is stored top row first: GL's window y equals
+//    the game's y, render targets sample right way up, and glReadPixels returns rows top first;
+//  - when the window's drawable is exactly 640×480 (its pixel format the back buffer's, and
+//    clip control at hand), the back buffer is the window's own framebuffer and the
+//    presentation only swaps (no copy). The window's rows are bottom first: its clip origin is
+//    set to the upper left, which turns the picture over exactly as the stored-top-first FBO
+//    does (the same coordinates, front faces and fill rule reach the rasteriser, so the
+//    pixels are the same); viewports, scissors and read-backs are turned over for it;
 //  - native GL pixel centres (no half-pixel shift): integer-aligned quads cover the same
 //    pixels as in Direct3D 9; fractional edges may differ by one column or row;
-//  - the back buffer is GL_RGB8, so destination alpha reads as 1 there;
+//  - the back buffer is GL_RGB8 (or the window's RGB8 without alpha), so destination alpha
+//    reads as 1 there;
 //  - depth test LEQUAL always; clears force the depth and colour masks on;
 //  - sampler state belongs to the stage and is applied at draw time to the bound texture;
 //  - vertex and index buffers are CPU arrays drawn as client-side arrays.
@@ -43,6 +50,8 @@ namespace {
 using namespace gfx;
 
 constexpr uint32_t kBackW = 640, kBackH = 480;
+// glClipControl's arguments (GL 4.5 names; SDL's GL 2.1 header lacks them).
+constexpr GLenum kLowerLeft = 0x8CA1, kUpperLeft = 0x8CA2, kNegativeOneToOne = 0x935E;
 constexpr int kMaxStages = 4;
 int g_failBeginScene = -1;
 
@@ -185,6 +194,13 @@ std::string GlErrorText() {
     return e && *e ? e : "unknown error";
 }
 
+// True when the A8R8G8B8 colour at `offset` of each of `count` vertices has alpha 255.
+bool AlphaAllOne(const uint8_t* base, size_t count, uint32_t offset, uint32_t stride) {
+    for (size_t i = 0; i < count; ++i)
+        if (base[i * stride + offset + 3] != 0xFF) return false;
+    return true;
+}
+
 class GlDevice;
 
 // ---------------------------------------------------------------------------------------
@@ -237,6 +253,7 @@ public:
     uint32_t id_;
     GLuint tex = 0;
     SamplerParams applied;
+    bool opaque = false;  // every texel of every level has alpha 255 (never a render target)
     std::unique_ptr<GlSurface> surface_;
 };
 
@@ -253,9 +270,23 @@ public:
     void Release() override { delete this; }
     // Frees the whole allocation, whatever its size.
     static void operator delete(void* p) { ::operator delete(p); }
-    void* Lock() override { return Bytes(); }
+    void* Lock() override {
+        alphaKnown_ = false;
+        return Bytes();
+    }
     void Unlock() override {}
     uint32_t Size() const override { return bytes_; }
+    // True when the diffuse colour at `offset` of every `stride`-byte vertex has alpha 255;
+    // kept until the buffer is locked again.
+    bool DiffuseOpaque(uint32_t offset, uint32_t stride) {
+        if (!alphaKnown_ || alphaOffset_ != offset || alphaStride_ != stride) {
+            alphaOne_ = AlphaAllOne(Data(), bytes_ / stride, offset, stride);
+            alphaKnown_ = true;
+            alphaOffset_ = offset;
+            alphaStride_ = stride;
+        }
+        return alphaOne_;
+    }
     uint32_t Fvf() const override { return fvf_; }
     const uint8_t* Data() const { return reinterpret_cast<const uint8_t*>(this + 1); }
 
@@ -265,6 +296,8 @@ private:
 
     uint32_t bytes_;
     uint32_t fvf_;
+    bool alphaKnown_ = false, alphaOne_ = false;
+    uint32_t alphaOffset_ = 0, alphaStride_ = 0;
 };
 static_assert(sizeof(GlVertexBuffer) % alignof(std::max_align_t) == 0, "vertices follow the buffer aligned");
 
@@ -478,6 +511,7 @@ public:
     bool ReadTarget(bool backBuffer, std::vector<uint8_t>* rgba, uint32_t* w, uint32_t* h);
     bool ReadWindow(std::vector<uint8_t>* rgba, uint32_t* w, uint32_t* h);
     uint32_t Presents() const { return presents_; }
+    bool BackBufferIsWindow() const { return direct_; }
     std::string Renderer() const { return renderer_; }
     // The window is destroyed by sys::DestroyGameWindow, possibly before the device.
     bool WindowAlive() const { return sdlb::GameWindowGeneration() == windowGeneration_; }
@@ -490,10 +524,29 @@ private:
     bool SelectProgram();
     void UploadUniforms(Program* p);
     void BindTextures(Program* p);
-    bool Prepare();
+    bool Prepare(bool vertexOpaque);
+    bool BlendKeepsOpaqueSource() const;
+    bool FragmentAlphaIsOne(bool vertexOpaque) const;
+    // Whether the vertices' diffuse alphas are all 255 (true without diffuse colours), looked
+    // at only when blending could be skipped for them.
+    bool VerticesOpaque(const uint8_t* base, size_t count, uint32_t stride) const {
+        if (!layout_.diffuse) return true;
+        return BlendKeepsOpaqueSource() && AlphaAllOne(base, count, layout_.diffuseOff, stride);
+    }
+    bool StreamOpaque(uint32_t stride) const {
+        if (!layout_.diffuse) return true;
+        return BlendKeepsOpaqueSource() && stream_->DiffuseOpaque(layout_.diffuseOff, stride);
+    }
     void SetAttributes(const uint8_t* base, uint32_t stride);
     void Capture();
     void BindTextureUnit(int unit, GLuint tex);
+    void ChooseBackBuffer();
+    // The current target is the window's framebuffer, stored bottom row first.
+    bool TargetIsWindow() const { return target_ == &backColor_ && direct_; }
+    // GL's window y of the top row of a rectangle of the target at game row y, h rows high.
+    GLint TargetRow(uint32_t y, uint32_t h) const {
+        return TargetIsWindow() ? GLint(kBackH) - GLint(y) - GLint(h) : GLint(y);
+    }
 
     SDL_Window* window_;
     uint64_t windowGeneration_;
@@ -532,6 +585,7 @@ private:
         GLuint unitTex[kMaxStages] = {~0u, ~0u, ~0u, ~0u};
         int activeUnit = -1;
         uint32_t attribMask = ~0u;
+        GLenum clipOrigin = 0;
     } gl_;
 
     // GL objects.
@@ -549,6 +603,15 @@ private:
     // Matrices derived from the transforms.
     float wvp_[16] = {}, wv_[16] = {};
     uint64_t derivedVer_ = 0;
+
+    // The back buffer: the window's framebuffer when it can be (see the conventions above).
+    // directCapable_ is fixed at start-up; direct_ is chosen at the first use of the back
+    // buffer after each presentation and holds for that frame.
+    bool directCapable_ = false;
+    bool direct_ = false;
+    bool directChosen_ = false;
+    // glClipControl (GL 4.5, ARB_clip_control), null where the driver has none.
+    void(APIENTRY* clipControl_)(GLenum, GLenum) = nullptr;
 
     // Frame capture.
     uint32_t presents_ = 0;
@@ -723,6 +786,23 @@ bool GlDevice::Init(std::string* error) {
         *error = "the 640x480 back-buffer framebuffer is incomplete";
         return false;
     }
+    // The window's framebuffer can stand for the back buffer when it has the back buffer's
+    // format: 8-bit RGB without alpha (destination alpha reads 1), 16-bit depth (so depth
+    // tests decide as in the FBO) and no multisampling.
+    glf::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint red = 0, green = 0, blue = 0, alphaBits = -1, depthBits = 0, samples = -1;
+    glf::GetIntegerv(GL_RED_BITS, &red);
+    glf::GetIntegerv(GL_GREEN_BITS, &green);
+    glf::GetIntegerv(GL_BLUE_BITS, &blue);
+    glf::GetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    glf::GetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glf::GetIntegerv(GL_SAMPLES, &samples);
+    if (SDL_GL_ExtensionSupported("GL_ARB_clip_control"))
+        clipControl_ = reinterpret_cast<void(APIENTRY*)(GLenum, GLenum)>(SDL_GL_GetProcAddress("glClipControl"));
+    directCapable_ = red == 8 && green == 8 && blue == 8 && alphaBits == 0 && depthBits == 16 &&
+                     samples == 0 && clipControl_ && glf::GetError() == GL_NO_ERROR;
+    if (const char* e = std::getenv("TIRVANE_GL_NO_DIRECT"); e && *e && std::strcmp(e, "0") != 0)
+        directCapable_ = false;  // the FBO and its copy at every size (comparisons, tests)
 
     std::string log;
     blitProgram_ = LinkProgram(glsh::BlitVertexSource(), glsh::BlitFragmentSource(), &log);
@@ -765,11 +845,12 @@ bool GlDevice::Init(std::string* error) {
     }
 
     InvalidateGlCache();
-    // Start with a cleared back buffer (black, depth 1).
-    BindTarget();
+    // Start with a cleared back buffer (black, depth 1), in the FBO and in the window.
     glf::ClearColor(0, 0, 0, 1);
     glf::ClearDepth(1.0);
     glf::DepthMask(GL_TRUE);
+    glf::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);  // the window's, still bound
+    BindTarget();
     glf::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl_.depthMask = 1;
     glf::GetError();  // nothing above is allowed to fail the device
@@ -832,20 +913,47 @@ void GlDevice::SetRenderTarget(Surface* colour) {
     ++verVp_;
 }
 
+// The back buffer of the frame about to be drawn: the window's framebuffer when its drawable
+// is exactly 640×480, else the FBO (copied scaled, with bars, at the presentation). Every
+// screen clears the back buffer before it draws a frame, so nothing is carried between the
+// two from one frame to the next.
+void GlDevice::ChooseBackBuffer() {
+    directChosen_ = true;
+    bool direct = false;
+    if (directCapable_ && WindowAlive()) {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        direct = dw == int(kBackW) && dh == int(kBackH);
+    }
+    if (direct == direct_) return;
+    direct_ = direct;
+    targetDirty_ = true;
+    viewportDirty_ = true;
+}
+
 void GlDevice::BindTarget() {
+    if (!directChosen_ && target_ == &backColor_) ChooseBackBuffer();
     if (targetDirty_) {
-        GLuint fbo = FramebufferFor(target_, depth_);
-        if (!fbo) fbo = FramebufferFor(target_, nullptr);
+        GLuint fbo = 0;
+        if (!TargetIsWindow()) {
+            fbo = FramebufferFor(target_, depth_);
+            if (!fbo) fbo = FramebufferFor(target_, nullptr);
+        }
         if (gl_.fbo != fbo) {
             glf::BindFramebuffer(GL_FRAMEBUFFER, fbo);
             gl_.fbo = fbo;
         }
+        // The window's rows run the other way: its clip origin at the upper left.
+        const GLenum origin = TargetIsWindow() ? kUpperLeft : kLowerLeft;
+        if (clipControl_ && gl_.clipOrigin != origin) {
+            clipControl_(origin, kNegativeOneToOne);
+            gl_.clipOrigin = origin;
+        }
         targetDirty_ = false;
     }
     if (viewportDirty_) {
-        // Targets are stored top row first, so the viewport's y is GL's window y.
-        glf::Viewport(GLint(viewport_.X), GLint(viewport_.Y), GLsizei(viewport_.Width),
-                      GLsizei(viewport_.Height));
+        glf::Viewport(GLint(viewport_.X), TargetRow(viewport_.Y, viewport_.Height),
+                      GLsizei(viewport_.Width), GLsizei(viewport_.Height));
         glf::DepthRange(viewport_.MinZ, viewport_.MaxZ);
         viewportDirty_ = false;
     }
@@ -892,11 +1000,6 @@ void GlDevice::ApplyFixed() {
         glf::DepthMask(depthMask ? GL_TRUE : GL_FALSE);
         gl_.depthMask = depthMask;
     }
-    const int blend = rs_[int(RS::AlphaBlendEnable)] ? 1 : 0;
-    if (gl_.blend != blend) {
-        blend ? glf::Enable(GL_BLEND) : glf::Disable(GL_BLEND);
-        gl_.blend = blend;
-    }
     const bool alpha = target_ != &backColor_;
     uint32_t sb = rs_[int(RS::SrcBlend)], db = rs_[int(RS::DestBlend)];
     if (sb == 12) {  // BOTHSRCALPHA
@@ -912,8 +1015,9 @@ void GlDevice::ApplyFixed() {
         gl_.src = src;
         gl_.dst = dst;
     }
-    // Targets are drawn y-flipped, which turns Direct3D's clockwise front faces into GL's
-    // counter-clockwise ones: CCW culling is GL's back-face culling.
+    // Targets are drawn y-flipped (the window by its clip origin), which turns Direct3D's
+    // clockwise front faces into GL's counter-clockwise ones: CCW culling is GL's back-face
+    // culling.
     const uint32_t cm = rs_[int(RS::CullMode)];
     const int cull = cm == CULL_CCW ? 1 : cm == CULL_CW ? 2 : 0;
     if (gl_.cull != cull) {
@@ -1126,10 +1230,54 @@ void GlDevice::BindTextures(Program* p) {
     }
 }
 
-bool GlDevice::Prepare() {
+// Blending that leaves the source colour as it is wherever the source alpha is 1: the usual
+// alpha blend, or one and zero.
+bool GlDevice::BlendKeepsOpaqueSource() const {
+    if (!rs_[int(RS::AlphaBlendEnable)]) return false;
+    const uint32_t sb = rs_[int(RS::SrcBlend)], db = rs_[int(RS::DestBlend)];
+    return sb == 12 || (sb == BLEND_SRCALPHA && db == BLEND_INVSRCALPHA) ||
+           (sb == BLEND_ONE && db == BLEND_ZERO);
+}
+
+// True when every fragment of the draw has alpha exactly 1, as the programs compute it: the
+// diffuse alpha (the vertices', given as vertexOpaque, or the material's when lit without
+// vertex colours) through the stages' select and modulate operations on opaque textures.
+bool GlDevice::FragmentAlphaIsOne(bool vertexOpaque) const {
+    const Layout& L = layout_;
+    bool dif = L.diffuse ? vertexOpaque : true;
+    if (!L.rhw && rs_[int(RS::Lighting)] && !L.diffuse) dif = material_.Diffuse.a == 1.0f;
+    bool cur = dif;
+    for (int s = 0; s < kMaxStages; ++s) {
+        if (tss_[s][int(TSS::ColorOp)] == TOP_DISABLE) break;
+        const uint32_t op = tss_[s][int(TSS::AlphaOp)];
+        if (op == TOP_DISABLE) continue;  // the alpha so far
+        auto arg = [&](uint32_t a) {
+            if (a == TA_DIFFUSE) return dif;
+            if (a == TA_CURRENT) return cur;
+            if (a == TA_TEXTURE) return !tex_[s] || tex_[s]->opaque;  // none: the white texel
+            return false;  // a factor, the specular colour, or with a modifier
+        };
+        const bool a1 = arg(tss_[s][int(TSS::AlphaArg1)]), a2 = arg(tss_[s][int(TSS::AlphaArg2)]);
+        if (op == TOP_SELECTARG1) cur = a1;
+        else if (op == TOP_SELECTARG2) cur = a2;
+        else if (op == TOP_MODULATE) cur = a1 && a2;
+        else return false;
+    }
+    return cur;
+}
+
+bool GlDevice::Prepare(bool vertexOpaque) {
     if (!layout_.valid) return false;
     BindTarget();
     if (fixedDirty_) ApplyFixed();
+    // Blending an opaque source over the target gives the source: skipped, so that the
+    // rasteriser neither reads the target nor blends (the same pixels).
+    const int blend = rs_[int(RS::AlphaBlendEnable)] &&
+                      !(BlendKeepsOpaqueSource() && FragmentAlphaIsOne(vertexOpaque)) ? 1 : 0;
+    if (gl_.blend != blend) {
+        blend ? glf::Enable(GL_BLEND) : glf::Disable(GL_BLEND);
+        gl_.blend = blend;
+    }
     if (keyDirty_ || !program_) SelectProgram();
     if (!program_ || !program_->id) return false;
     if (gl_.program != program_->id) {
@@ -1179,7 +1327,7 @@ void GlDevice::DrawPrimitive(Primitive p, uint32_t startVertex, uint32_t primCou
     const uint32_t stride = streamStride_;
     if (stride < layout_.stride || stride == 0) return;
     if ((uint64_t(startVertex) + n) * stride > stream_->Size()) return;
-    if (!Prepare()) return;
+    if (!Prepare(StreamOpaque(stride))) return;
     SetAttributes(stream_->Data() + size_t(startVertex) * stride, stride);
     glf::DrawArrays(GlPrimitive(p), 0, GLsizei(n));
 }
@@ -1200,7 +1348,7 @@ void GlDevice::DrawIndexedPrimitive(Primitive p, int32_t baseVertex, uint32_t, u
     const int64_t first = int64_t(baseVertex) + lo, last = int64_t(baseVertex) + hi;
     const int64_t count = stream_->Size() / stride;
     if (first < 0 || last >= count) return;
-    if (!Prepare()) return;
+    if (!Prepare(StreamOpaque(stride))) return;
     // Base vertex: the attribute pointers start baseVertex vertices in (GL 2.1 has no
     // base-vertex draw). Computed as an address so a negative base stays well defined.
     const uintptr_t base = reinterpret_cast<uintptr_t>(stream_->Data()) +
@@ -1212,7 +1360,8 @@ void GlDevice::DrawIndexedPrimitive(Primitive p, int32_t baseVertex, uint32_t, u
 void GlDevice::DrawPrimitiveUP(Primitive p, uint32_t primCount, const void* vertices,
                                uint32_t stride) {
     if (!vertices || primCount == 0 || stride < layout_.stride || stride == 0) return;
-    if (!Prepare()) return;
+    if (!Prepare(VerticesOpaque(static_cast<const uint8_t*>(vertices), VertexCount(p, primCount), stride)))
+        return;
     SetAttributes(static_cast<const uint8_t*>(vertices), stride);
     glf::DrawArrays(GlPrimitive(p), 0, GLsizei(VertexCount(p, primCount)));
 }
@@ -1225,7 +1374,7 @@ void GlDevice::DrawIndexedPrimitiveUP(Primitive p, uint32_t minIndex, uint32_t n
     const uint64_t limit = uint64_t(minIndex) + numVertices;
     for (uint32_t i = 0; i < n; ++i)
         if (indices[i] >= limit) return;
-    if (!Prepare()) return;
+    if (!Prepare(VerticesOpaque(static_cast<const uint8_t*>(vertices), size_t(limit), stride))) return;
     SetAttributes(static_cast<const uint8_t*>(vertices), stride);
     glf::DrawElements(GlPrimitive(p), GLsizei(n), GL_UNSIGNED_SHORT, indices);
 }
@@ -1258,8 +1407,8 @@ long GlDevice::Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) 
                          viewport_.Height < target_->h_;
     if (partial) {
         glf::Enable(GL_SCISSOR_TEST);
-        glf::Scissor(GLint(viewport_.X), GLint(viewport_.Y), GLsizei(viewport_.Width),
-                     GLsizei(viewport_.Height));
+        glf::Scissor(GLint(viewport_.X), TargetRow(viewport_.Y, viewport_.Height),
+                     GLsizei(viewport_.Width), GLsizei(viewport_.Height));
     }
     glf::Clear(bits);
     if (partial) glf::Disable(GL_SCISSOR_TEST);
@@ -1289,7 +1438,17 @@ long GlDevice::Present() {
     }
 #endif
     if (!shotDir_.empty() && shotFrames_.count(presents_)) Capture();
+    directChosen_ = false;  // the next frame's back buffer follows the window's size then
     if (!WindowAlive()) return OK;  // nothing to show it in
+    if (direct_) {
+        // The frame is in the window's framebuffer already; the swap changes no GL state.
+        // Finished first: the scaled copy of the other path waits for the frame it reads,
+        // and without such a wait a software rasteriser lets the game queue frame after frame
+        // of binned work (hundreds of megabytes) ahead of its threads.
+        glf::Finish();
+        SDL_GL_SwapWindow(window_);
+        return OK;
+    }
 
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -1300,6 +1459,7 @@ long GlDevice::Present() {
     const sdlb::Rect r = sdlb::PresentRect(dw, dh);
 
     glf::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (clipControl_ && gl_.clipOrigin != kLowerLeft) clipControl_(kLowerLeft, kNegativeOneToOne);
     glf::Viewport(0, 0, dw, dh);
     glf::DepthRange(0.0, 1.0);
     glf::Disable(GL_DEPTH_TEST);
@@ -1367,6 +1527,11 @@ Texture* GlDevice::CreateTexture(const TextureData& d) {
         delete t;
         return nullptr;
     }
+    t->opaque = true;
+    for (uint32_t l = 0; l < d.Levels && t->opaque; ++l) {
+        const size_t n = size_t(std::max<uint32_t>(1, d.Width >> l)) * std::max<uint32_t>(1, d.Height >> l);
+        t->opaque = AlphaAllOne(reinterpret_cast<const uint8_t*>(d.Pixels[l]), n, 0, 4);
+    }
     textures_.insert(t);
     return t;
 }
@@ -1417,16 +1582,30 @@ Surface* GlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height) {
 bool GlDevice::ReadTarget(bool backBuffer, std::vector<uint8_t>* rgba, uint32_t* w, uint32_t* h) {
     ClearGlErrors();
     GlSurface* s = backBuffer ? &backColor_ : target_;
-    GLuint fbo = FramebufferFor(s, nullptr);
-    if (!fbo) return false;
+    const bool window = s == &backColor_ && direct_;
+    if (window && !WindowAlive()) return false;
+    const GLuint fbo = window ? 0 : FramebufferFor(s, nullptr);
+    if (!window && !fbo) return false;
     glf::BindFramebuffer(GL_FRAMEBUFFER, fbo);
     gl_.fbo = fbo;
     targetDirty_ = true;
     rgba->assign(size_t(s->w_) * s->h_ * 4, 0);
     glf::PixelStorei(GL_PACK_ALIGNMENT, 1);
-    // The target is stored top row first, so GL's row 0 is the picture's top row.
+    // A target FBO is stored top row first, so GL's row 0 is the picture's top row; the
+    // window's back buffer is stored bottom row first.
     glf::ReadPixels(0, 0, GLsizei(s->w_), GLsizei(s->h_), GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
     glf::PixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (window) {
+        const size_t row = size_t(s->w_) * 4;
+        std::vector<uint8_t> tmp(row);
+        for (uint32_t y = 0; y < s->h_ / 2; ++y) {
+            uint8_t* a = rgba->data() + size_t(y) * row;
+            uint8_t* b = rgba->data() + size_t(s->h_ - 1 - y) * row;
+            std::memcpy(tmp.data(), a, row);
+            std::memcpy(a, b, row);
+            std::memcpy(b, tmp.data(), row);
+        }
+    }
     *w = s->w_;
     *h = s->h_;
     return glf::GetError() == GL_NO_ERROR;
@@ -1583,6 +1762,11 @@ void SetFailBeginScene(int mode) { g_failBeginScene = mode < 0 ? -1 : (mode ? 1 
 uint32_t PresentCount(gfx::Device* device) {
     GlDevice* d = AsGl(device);
     return d ? d->Presents() : 0;
+}
+
+bool BackBufferIsWindow(gfx::Device* device) {
+    GlDevice* d = AsGl(device);
+    return d && d->BackBufferIsWindow();
 }
 
 std::string Renderer(gfx::Device* device) {

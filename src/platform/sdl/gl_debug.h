@@ -7,6 +7,10 @@
 //
 // Scene-begin failure: TIRVANE_FAIL_BEGINSCENE=1 makes every BeginScene fail; the hook
 // below overrides the environment.
+//
+// Back buffer: while the window's drawable is exactly 640×480 the device draws the frame
+// straight into the window; TIRVANE_GL_NO_DIRECT=1 (read when the device is made) keeps it in
+// the device's own framebuffer object, copied to the window at every size.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -39,6 +43,10 @@ void SetFailBeginScene(int mode);
 
 // Number of Present calls so far on the GL device (the capture counter).
 uint32_t PresentCount(gfx::Device* device);
+
+// True while the frame being drawn (or the last one presented) is in the window's own
+// framebuffer rather than in the device's back-buffer FBO.
+bool BackBufferIsWindow(gfx::Device* device);
 
 // Renderer string of the context ("llvmpipe (LLVM ...)" under Mesa's software rasteriser).
 std::string Renderer(gfx::Device* device);

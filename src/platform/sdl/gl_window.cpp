@@ -10,8 +10,10 @@
 namespace sdlb {
 
 SDL_Window* CreateGlWindow(const std::string& title, bool fullScreen) {
-    // The OpenGL context is made later by gfx::CreateDevice; the window only needs a
-    // double-buffered GL visual (the device draws into its own framebuffer objects).
+    // The OpenGL context is made later by gfx::CreateDevice. The visual is the back buffer's
+    // format (8-bit RGB, no alpha, 16-bit depth), so that while the window is 640×480 the
+    // device draws straight into it; at other sizes it draws into its own framebuffer object
+    // and copies that, scaled.
     // Keep the GL library loaded for the whole run: SDL would unload it (and the driver)
     // with the last GL window, and a device made on a later window would load it anew.
     static bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
@@ -21,8 +23,11 @@ SDL_Window* CreateGlWindow(const std::string& title, bool fullScreen) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
