@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "render/text_dialogs.h"
 #include "sys.h"
 

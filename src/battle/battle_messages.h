@@ -1,7 +1,7 @@
 // Radio messages of the battle: a queue in file order, shown one at a time in the message
 // window when the mission phase and the window allow; a shown message may move the phase.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 
 // Message window states (nowarea CommState).
 constexpr int CommState_Idle = 0;

@@ -2,8 +2,8 @@
 // also the order of the random draws, which every peer of a network battle must share.
 #pragma once
 #include "core/kinds.h"
-#include "core/records.h"
-#include "render/vertex_formats.h"
+#include "records/records.h"
+#include "records/vertex_formats.h"
 
 // One battle step of single play: planes, ground objects, missile smoke, explosions and
 // blasts, bullets, the frame's random seed (LockstepFrame := clock mod 1000), weapons, clouds

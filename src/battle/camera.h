@@ -2,7 +2,7 @@
 // once a frame after the battle step. Cockpit, chase and fly-by while the mission runs; an
 // orbit around the viewed plane once it is over (with the result notice and sound, once).
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 
 constexpr int CameraMode_Cockpit = 0;

@@ -4,7 +4,7 @@
 
 #include "core/random.h"
 #include "render/quad_batch.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 #include "gfx.h"
 

@@ -5,7 +5,7 @@
 // shared stages of the step, so the random numbers they draw are part of the shared sequence;
 // clouds follow the viewed plane and so differ from machine to machine.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 
 // A machine-gun bullet (one mission, until 72 frames after it was fired).

@@ -3,7 +3,7 @@
 
 #include "battle/objects.h"
 #include "core/mission_files.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // End judgement and reinforcements: the mission phase moves when an end condition is met, and
 // planes waiting in the plane list take off when the phase reaches their appear phase.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 
 // Mission phases.
 constexpr int PhaseNo_Start = 1;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "battle/objects.h"
-#include "core/records.h"
+#include "records/records.h"
 #include "input.h"
 
 namespace {

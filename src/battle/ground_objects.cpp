@@ -10,7 +10,7 @@
 #include "battle/lock_on.h"
 #include "battle/object_release.h"
 #include "battle/objects.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "core/random.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // mission; a parent always precedes its child in the list.
 #pragma once
 #include "core/kinds.h"
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 
 // One step of every ground object, in list order: destroyed objects blow up and go with their

@@ -7,7 +7,7 @@
 // targets after it, one distinct target each. Every frame a lock marker travels from the
 // plane to each held target; on arrival the seeker is locked and weapons fired by it home.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 #include "gfx.h"
 
 // Selection radius of planes' seekers; ground objects look for planes within 10000.

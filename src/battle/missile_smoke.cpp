@@ -5,7 +5,7 @@
 #include "battle/objects.h"
 #include "core/random.h"
 #include "render/effects_draw.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 namespace {
 

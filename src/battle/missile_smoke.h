@@ -3,7 +3,7 @@
 // chain is trimmed from its oldest end, and once the missile is gone the head fades too and
 // the trail is deleted with its last puff.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 #include "gfx.h"
 

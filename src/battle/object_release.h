@@ -5,8 +5,8 @@
 // the kill tally and its samples to the debriefing replay.
 #pragma once
 #include "battle/objects.h"
-#include "core/mission_records.h"
-#include "core/records.h"
+#include "records/mission_records.h"
+#include "records/records.h"
 
 // One line of the kill tally: per key (a plane kind's NameNo, or ground-object kind + 1000),
 // the number destroyed and the sum of their points; in the order of each key's first kill.

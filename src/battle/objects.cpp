@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/kinds.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "dx_texture.h"
 
 // --- CXFile ---

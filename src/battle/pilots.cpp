@@ -9,7 +9,7 @@
 #include "battle/object_release.h"
 #include "battle/terrain_hit.h"
 #include "core/kinds.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "core/random.h"
 
 namespace {

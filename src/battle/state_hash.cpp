@@ -3,7 +3,7 @@
 #include "battle/effects.h"
 #include "battle/missile_smoke.h"
 #include "battle/objects.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "core/random.h"
 
 namespace {

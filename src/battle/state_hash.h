@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/records.h"
+#include "records/records.h"
 
 // 0 while no battle runs.
 uint64_t Simulation_StateHash(const MainSystem* pMainSystemST, const nowarea* pareast);

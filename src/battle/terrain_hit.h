@@ -7,7 +7,7 @@
 // pilots' terrain look-ahead and weapon impacts, so every peer must compute the same bits:
 // only the game's own maths (dx::) is used here.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 
 // Looking down (Lay_DownOrUp −1) or up (1) from Point. 1 on a hit with the distance written to

@@ -13,7 +13,7 @@
 #include "battle/objects.h"
 #include "battle/terrain_hit.h"
 #include "core/kinds.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "core/random.h"
 #include "core/sound.h"
 

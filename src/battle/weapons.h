@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 
 // Frames after a launch until the empty pylon may be re-armed, and the hit distance.

@@ -3,8 +3,8 @@
 // battle textures; the per-screen texture sets; the shutdown release.
 #pragma once
 #include "core/kinds.h"
-#include "core/records.h"
-#include "render/vertex_formats.h"
+#include "records/records.h"
+#include "records/vertex_formats.h"
 #include "screens/debriefing.h"
 
 #include <memory>

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/records.h"
-#include "render/vertex_formats.h"
+#include "records/records.h"
+#include "records/vertex_formats.h"
 
 // Size of a flight input frame on the wire.
 constexpr int KEYFLAG_OPERATE_ALL_BYTES = 24;

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "input.h"
 
 // The window procedure of the game window.

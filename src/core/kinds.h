@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 #include "dx_mesh.h"
 #include "gfx.h"

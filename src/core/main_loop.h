@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "core/kinds.h"
-#include "core/records.h"
+#include "records/records.h"
 #include "input.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 #include "screens/debriefing.h"
 
 // What the main function owns for the whole run and hands to the screen handlers.

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/kinds.h"
-#include "core/mission_records.h"
-#include "core/records.h"
+#include "records/mission_records.h"
+#include "records/records.h"
 
 // Reader of one data file.
 class MissionFile {

@@ -12,7 +12,7 @@
 #include "core/keyboard.h"
 #include "core/main_loop.h"
 #include "core/mission_files.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "core/music.h"
 #include "core/random.h"
 #include "core/screen_states.h"

@@ -15,7 +15,7 @@
 // After the console message naming the directory or the file the game goes back to the main
 // menu (MainFlag 98) with nothing loaded.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 #include "screens/debriefing.h"
 
 struct MainLoopState;

@@ -4,25 +4,9 @@
 // its start, so the music loops. Volumes are hundredths of a decibel: -1200 battle, -1800
 // menu, -2500 network lobby, -10000 silent.
 #pragma once
-#include <atomic>
 #include <cstdint>
-#include <thread>
 
-#include "snd.h"
-#include "wave.h"
-
-// The music stream (MainSystem::SoundBGMST). The stream buffer carries its own three
-// notifications (start, middle, stopped), which stand for the notify interface and events.
-struct ST_SoundBGM {
-    snd::Device* pDirectSound = nullptr;  // the run's sound device, given at start-up
-    snd::StreamBuffer* pDSData = nullptr; // the stream; null while no track plays
-    wave::File waveFile;                  // the open music file
-    uint32_t dwEventNum = 0;              // notifications of the stream: 3
-    std::thread hThreadHandle;            // the streaming thread
-    uint32_t dwBlockSize = 0;             // stream size: two seconds of the file's sound
-    std::atomic<int> f_ExitThread{0};     // stop request polled by the streaming thread
-    uint32_t BeforePosition = 0;          // stream offset up to which it was last filled
-};
+#include "records/records.h"
 
 // Track kinds.
 constexpr int SoundBGM_Menu = 100;     // "se/MenuBGM001.wav"

@@ -2,7 +2,8 @@
 #include <initializer_list>
 #include <new>
 
-#include "core/records.h"
+#include "records/records.h"
+#include "core/music.h"
 #include "screens/debriefing.h"
 
 MainSystem* pTempMainSystemST = nullptr;

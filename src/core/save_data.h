@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/records.h"
+#include "records/records.h"
 
 constexpr int SAVE_SLOT_COUNT = 5;
 constexpr int SAVE_FILE_BYTES = 352;

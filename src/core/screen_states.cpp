@@ -15,7 +15,7 @@
 #include "core/keyboard.h"
 #include "core/mission_files.h"
 #include "core/mission_load.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "core/music.h"
 #include "core/sound.h"
 #include "network/chat.h"

@@ -2,7 +2,7 @@
 // WAV files in se/, and the menu cursor sound. A failure shows its message and leaves that
 // holder empty; an empty holder plays, stops and moves as silence.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 #include "snd.h"
 
 // The device and its listener; null when the machine has no sound output.

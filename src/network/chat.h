@@ -8,7 +8,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/records.h"
+#include "records/records.h"
 
 // The chat line queue holds at most this many lines: a new line beyond them drops the oldest.
 // (The window takes one line a frame; this is over a second of lines.)

@@ -3,7 +3,7 @@
 // texts) and hands it to its handler. A message that fails a check closes the connection it
 // came from, with a console line; whatever that connection still has queued is dropped.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 
 // (server) Every participant's queue in list order.
 void NW_DataQueueRecv_Abstract_Server(MainSystem* pMainSystemST, NetWork_Tirvane* pNetWork_TirvaneST);

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "core/records.h"
+#include "records/records.h"
 
 // Ranges of the settings as the selectors offer them (first five: the mission settings).
 struct NW_SettingRange {

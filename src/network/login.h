@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "core/records.h"
+#include "records/records.h"
 
 // The dialog with its edit box and the three fields (once at start-up; the fields keep what
 // was last entered for the whole run).

@@ -2,8 +2,8 @@
 // equipment from the briefing choices.
 #pragma once
 #include "core/kinds.h"
-#include "core/records.h"
-#include "render/vertex_formats.h"
+#include "records/records.h"
+#include "records/vertex_formats.h"
 
 // Centre of the battle area and the radius of the start circle.
 constexpr float NW_BATTLE_CENTRE = 80000.0f;

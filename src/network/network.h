@@ -1,6 +1,6 @@
 // Network mode: the socket library, the network state machine and the connection badge.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 
 struct MainLoopState;
 

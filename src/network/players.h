@@ -10,7 +10,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/records.h"
+#include "records/records.h"
 
 // At most this many client connections are listed on the server (ten players with it).
 constexpr int NW_PLAYER_MAX_CLIENTS = 9;

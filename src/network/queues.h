@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "core/records.h"
+#include "records/records.h"
 
 // --- little-endian fields of a frame ---
 inline int16_t NW_ReadInt16(const uint8_t* p) {

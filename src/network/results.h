@@ -1,7 +1,7 @@
 // Network results: "FINISH", the personal ranking and the team ranking in a twelve-second
 // cycle over the frozen battle scene.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 
 struct MainLoopState;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/records.h"
+#include "records/records.h"
 
 // Port text read the way the login screen's field is meant: leading blanks, then digits, and
 // anything after them ignored; no digits gives 0. -1 when the number is above 65535 or negative.

@@ -1,9 +1,9 @@
 // The battle frame: one frame of a single-player battle drawn and presented.
 #pragma once
 #include "core/kinds.h"
-#include "core/records.h"
+#include "records/records.h"
 #include "render/sky.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 // Draws and presents one battle frame (battle, pause, game-over camera and game-over menu):
 // fog, light 0 and the camera; the sky, the terrain, the objects and effects in their fixed

@@ -1,6 +1,6 @@
 #include "render/draw2d.h"
 
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 #include "sys.h"
 
 namespace {

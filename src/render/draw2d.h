@@ -2,7 +2,7 @@
 // digit writer of the head-up display, the big plane-name caption and the loading screen.
 // The helpers set no render state: blending and the stage operation are the caller's.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 
 struct Pos2 {
     float x, y;

@@ -1,11 +1,11 @@
 // Drawing of the battle's effects: machine-gun bullets, explosions, blasts and clouds (the
 // missile smoke trails draw themselves, battle/missile_smoke.h).
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 #include "gfx.h"
 #include "render/render_states.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 void Render_MachineGunBullet(gfx::Device* pDevice, const dx::Matrix* matView, MainSystem* pMainSystemST,
                              nowarea* pareast);

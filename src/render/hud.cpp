@@ -6,7 +6,7 @@
 
 #include "battle/objects.h"
 #include "core/kinds.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 #include "gfx.h"
 #include "render/draw2d.h"

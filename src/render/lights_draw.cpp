@@ -5,7 +5,7 @@
 #include "core/kinds.h"
 #include "core/random.h"
 #include "render/render_states.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // write no depth. The lights and trails follow the Visible flags the aircraft pass wrote this
 // frame, so they run after it.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 #include "gfx.h"
 

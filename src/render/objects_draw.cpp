@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "battle/objects.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 // their plane's flag, so the aircraft are drawn before them.
 #pragma once
 #include "core/kinds.h"
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 #include "gfx.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 // Farthest an aircraft, a weapon or a stand is drawn from the eye (inclusive); ground objects
 // are drawn only nearer than this.

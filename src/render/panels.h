@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "gfx.h"
 
 // Draws the plates that are due and retires the hit notices whose time is over.

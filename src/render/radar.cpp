@@ -5,7 +5,7 @@
 
 #include "battle/lock_on.h"
 #include "battle/objects.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "render/draw2d.h"
 #include "sys.h"
 

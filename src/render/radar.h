@@ -4,9 +4,9 @@
 // then shown on the screen as one quad; in radar mode the weapons in flight are added on the
 // screen as red marks.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 #include "gfx.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 // Quads of the radar buffer (element 4 of the RHW buffers): 0 the panel on the screen, 1 the
 // backdrop inside the target, 2.. the blips.

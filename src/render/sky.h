@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 #include "gfx.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 // Draws the dome (element 0 of the twodimpic array) centred on CameraEye with the Sky01
 // texture, under the frame's view matrix and a projection of its own (far plane 4266.6665).

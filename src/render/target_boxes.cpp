@@ -6,7 +6,7 @@
 #include "battle/lock_on.h"
 #include "battle/objects.h"
 #include "core/kinds.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "render/hud.h"
 
 namespace {

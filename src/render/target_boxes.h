@@ -4,7 +4,7 @@
 // an arrow from the screen centre and a lock circle travelling onto them; a held target behind
 // the camera gets an arrow showing which way to turn.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 #include "gfx.h"
 #include "render/draw2d.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/mission_files.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 namespace {
 

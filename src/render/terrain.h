@@ -16,7 +16,7 @@
 // that is not a number stops that file's reading; missing, short or stopped files leave the
 // tiles they do not reach with the values they had.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 #include "gfx.h"
 

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/records.h"
-#include "render/vertex_formats.h"
+#include "records/records.h"
+#include "records/vertex_formats.h"
 
 // Notice codes of NoticeUI_TextSetting.
 constexpr int Notice_MissionStart = 0;

@@ -8,13 +8,13 @@
 #include "battle/objects.h"
 #include "core/graphics.h"
 #include "core/mission_files.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "core/screen_states.h"
 #include "core/sound.h"
 #include "render/draw2d.h"
 #include "render/render_states.h"
 #include "render/text_dialogs.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 #include "sys.h"
 
 namespace {

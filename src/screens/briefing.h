@@ -2,7 +2,7 @@
 // present at the start, and the pages of briefing text stepped through with decide; on the
 // last page the player goes back to the first page or starts (on to plane selection).
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 
 // Values of BriefCursor: the chosen button.
 constexpr int BriefCursor_FirstPage = 0;

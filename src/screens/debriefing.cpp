@@ -4,7 +4,7 @@
 
 #include "battle/object_release.h"
 #include "battle/objects.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "screens/debriefing_replay.h"
 
 #include "battle/object_release.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 #include "sys.h"
 
 namespace {

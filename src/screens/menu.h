@@ -7,9 +7,9 @@
 #pragma once
 #include <cstdint>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "render/draw2d.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 // MenuLevel values.
 constexpr int MenuLevel_Items = 0;

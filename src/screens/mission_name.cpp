@@ -6,7 +6,7 @@
 #include "core/graphics.h"
 #include "dx_texture.h"
 #include "render/draw2d.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 #include "sys.h"
 
 namespace {

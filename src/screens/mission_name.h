@@ -3,7 +3,7 @@
 // the briefing. The view zooms in and the card darkens as the time runs out; the next-mission
 // caption slides in from the right and fades. Decide ends the card at once.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 
 // Camera, ripple grids (one impulse in the middle), the two pictures, the ten-second deadline.

@@ -2,7 +2,7 @@
 
 #include "core/joystick.h"
 #include "input.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 namespace {
 

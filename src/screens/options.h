@@ -2,7 +2,7 @@
 // close. While it is open the pause state sends the menu keys here, and the battle frame draws
 // the panel over the pause panel. Its state is MainSystem's OptionOpen and OptionCursor.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 
 // OptionCursor values: the re-detect line and the close line.
 constexpr int OptionCursor_PadAware = 0;

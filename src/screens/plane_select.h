@@ -2,9 +2,9 @@
 // One plane at a time is shown as a portrait that slides sideways when the cursor moves, with
 // its name plate, five rating bars and the tab of the shown list.
 #pragma once
-#include "core/records.h"
+#include "records/records.h"
 #include "render/draw2d.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 // One frame: keys, slide, drawing. pTitle_MenuST is not used.
 void PlaneSelect_Main(gfx::Device* pDevice, MainSystem* pMainSystemST, nowarea* pareast,

@@ -7,12 +7,12 @@
 #include "battle/object_release.h"
 #include "battle/objects.h"
 #include "core/mission_files.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "render/battle_frame.h"
 #include "render/render_states.h"
 #include "render/sky.h"
 #include "render/terrain.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 namespace {
 

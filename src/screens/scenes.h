@@ -3,8 +3,8 @@
 // Decide skips the scene.
 #pragma once
 #include "core/kinds.h"
-#include "core/records.h"
-#include "render/vertex_formats.h"
+#include "records/records.h"
+#include "records/vertex_formats.h"
 
 // Prepares the mission's scenes: scene 0 is the one played; the scene table, the camera keys
 // and the scene aircraft of MissionNo are read (any left from before are freed first).

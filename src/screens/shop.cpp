@@ -9,7 +9,7 @@
 #include "core/sound.h"
 #include "render/lights_draw.h"
 #include "render/objects_draw.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 #include "sys.h"
 
 namespace {

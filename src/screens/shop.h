@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "render/draw2d.h"
 
 // Builds the scene (display planes and stands) and resets the screen.

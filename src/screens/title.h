@@ -8,8 +8,8 @@
 
 #include "core/kinds.h"
 #include "core/mission_load.h"
-#include "core/records.h"
-#include "render/vertex_formats.h"
+#include "records/records.h"
+#include "records/vertex_formats.h"
 #include "screens/debriefing.h"
 
 // Sets the demo up for one visit: releases what the previous screen left, resets the records,

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/kinds.h"
-#include "core/records.h"
+#include "records/records.h"
 #include "network/chat.h"
 #include "network/dispatch.h"
 #include "network/lobby.h"

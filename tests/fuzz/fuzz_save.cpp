@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "core/save_data.h"
 #include "fuzz_root.h"
 

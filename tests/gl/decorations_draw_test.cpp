@@ -16,7 +16,7 @@
 #include "core/kinds.h"
 #include "gl_fixture.h"
 #include "render/lights_draw.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 namespace {
 

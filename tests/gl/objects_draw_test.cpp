@@ -10,10 +10,10 @@
 #include "battle/objects.h"
 #include "core/graphics.h"
 #include "core/kinds.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "gl_fixture.h"
 #include "render/objects_draw.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 namespace {
 

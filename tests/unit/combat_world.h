@@ -7,7 +7,7 @@
 
 #include "battle/battle_step.h"
 #include "core/mission_files.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "flight_world.h"
 
 namespace combat {

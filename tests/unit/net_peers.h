@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "net.h"
 #include "battle/object_release.h"
 #include "core/kinds.h"

@@ -8,7 +8,7 @@
 
 #include "battle/battle_messages.h"
 #include "core/mission_files.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "platform/null/null_backend.h"
 #include "sys.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "battle/battle_step.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "flight_world.h"
 #include "sys.h"
 

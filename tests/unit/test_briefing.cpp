@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "core/mission_files.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "core/screen_states.h"
 #include "files.h"
 #include "flight_world.h"
 #include "platform/null/null_backend.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 #include "screens/briefing.h"
 
 namespace {

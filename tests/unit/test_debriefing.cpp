@@ -20,12 +20,12 @@
 #include "core/main_loop.h"
 #include "core/screen_states.h"
 #include "sys.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "flight_world.h"
 #include "platform/null/null_backend.h"
 #include "screens/debriefing.h"
 #include "screens/debriefing_replay.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 namespace {
 

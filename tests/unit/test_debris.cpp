@@ -15,7 +15,7 @@
 #include "battle_frame_world.h"
 #include "combat_world.h"
 #include "core/graphics.h"
-#include "core/records.h"
+#include "records/records.h"
 #include "platform/null/null_backend.h"
 #include "render/battle_frame.h"
 #include "render/terrain.h"

@@ -14,7 +14,7 @@
 #include "combat_world.h"
 #include "platform/null/null_backend.h"
 #include "render/effects_draw.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 #include "spy_device.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "battle/end_judgement.h"
 #include "core/mission_files.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "flight_world.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "battle/force_feedback.h"
 #include "battle/objects.h"
-#include "core/records.h"
+#include "records/records.h"
 
 namespace {
 

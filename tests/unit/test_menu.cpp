@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "core/save_data.h"
 #include "core/screen_states.h"
 #include "platform/null/null_backend.h"

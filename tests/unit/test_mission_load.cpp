@@ -25,7 +25,7 @@
 #include "core/main_loop.h"
 #include "core/mission_files.h"
 #include "core/mission_load.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "core/screen_states.h"
 #include "platform/null/null_backend.h"
 #include "platform/null/snd_null.h"

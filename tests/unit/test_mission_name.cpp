@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "platform/null/null_backend.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 #include "screens/mission_name.h"
 #include "sys.h"
 

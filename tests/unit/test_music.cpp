@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "core/music.h"
-#include "core/records.h"
+#include "records/records.h"
 #include "core/sound.h"
 #include "platform/null/null_backend.h"
 #include "platform/null/snd_null.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "net.h"
 #include "network/chat.h"
 #include "network/players.h"

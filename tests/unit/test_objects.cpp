@@ -8,7 +8,7 @@
 #include "battle/objects.h"
 #include "core/kinds.h"
 #include "core/mission_files.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "platform/null/null_backend.h"
 #include "screens/options.h"
 

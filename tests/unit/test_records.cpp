@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "platform/null/null_backend.h"
 
 namespace {

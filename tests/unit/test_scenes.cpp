@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle/object_release.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "core/screen_states.h"
 #include "flight_world.h"
 #include "platform/null/null_backend.h"

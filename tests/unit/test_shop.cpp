@@ -18,7 +18,7 @@
 #include "battle/objects.h"
 #include "core/kinds.h"
 #include "platform/null/null_backend.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 #include "screens/shop.h"
 #include "sys.h"
 

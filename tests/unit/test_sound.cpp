@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "battle/objects.h"
-#include "core/records.h"
+#include "records/records.h"
 #include "core/sound.h"
 #include "platform/null/null_backend.h"
 #include "platform/null/snd_null.h"

@@ -17,7 +17,7 @@
 #include "files.h"
 #include "platform/null/null_backend.h"
 #include "render/terrain.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 #include "spy_device.h"
 
 // The asset generator's terrain designs, compiled into the tests so that what it writes can be

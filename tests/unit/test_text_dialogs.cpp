@@ -9,7 +9,7 @@
 
 #include "battle/battle_messages.h"
 #include "core/graphics.h"
-#include "core/mission_records.h"
+#include "records/mission_records.h"
 #include "files.h"
 #include "platform/null/null_backend.h"
 #include "platform/null/ui_null.h"

@@ -7,7 +7,7 @@
 
 #include "gfx.h"
 #include "platform/null/null_backend.h"
-#include "render/vertex_formats.h"
+#include "records/vertex_formats.h"
 
 namespace v2draws {
 

@@ -56,7 +56,7 @@
 #include "core/screen_states.h"
 #include "files.h"
 #include "net.h"
-#include "network/network_records.h"
+#include "records/network_records.h"
 #include "platform/null/null_backend.h"
 #include "sys.h"
 #ifdef TIRVANE_RUNNER_GL

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/embedded_records.h"
+#include "records/embedded_records.h"
 #include "dx.h"
 #include "gfx.h"
 #include "input.h"

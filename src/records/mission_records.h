@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/records.h"
+#include "records/records.h"
 #include "dx.h"
 
 class CPlane;

@@ -1,9 +1,13 @@
-// The sub-records embedded by value in MainSystem and nowarea. Each area that owns one
-// defines it in its own header, included here; until then it stands as an empty record.
+// The sub-records embedded by value in MainSystem and nowarea: the network and dialog records
+// in headers of their own beside this one, the shop and music records here.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "gfx.h"
+#include "snd.h"
+#include "wave.h"
 
 class CPlane;
 
@@ -13,9 +17,9 @@ class Buffer3D;
 }  // namespace snd
 
 // Chat log (ChatMessage) and network play (NetWork_Tirvane) records.
-#include "network/network_records.h"
+#include "records/network_records.h"
 // Centre-notice and in-battle text dialogs (ST_NoticeUI, GameTextUI).
-#include "render/dialog_records.h"
+#include "records/dialog_records.h"
 // Shop screen record. The display planes and the two pictures live from the shop's set-up to
 // its release; cursor, button and the orbit's pitch phase run on for the whole run.
 struct ST_Shop {
@@ -32,5 +36,15 @@ struct ST_Shop {
     gfx::Texture* ShopNameFrameTexture;  // picture/ShopPlaneNameFrame.PNG
     gfx::Texture* ShopPlaneNameTexture;
 };
-// Streamed music state (ST_SoundBGM).
-#include "core/music.h"
+// The music stream (MainSystem::SoundBGMST). The stream buffer carries its own three
+// notifications (start, middle, stopped), which stand for the notify interface and events.
+struct ST_SoundBGM {
+    snd::Device* pDirectSound = nullptr;  // the run's sound device, given at start-up
+    snd::StreamBuffer* pDSData = nullptr; // the stream; null while no track plays
+    wave::File waveFile;                  // the open music file
+    uint32_t dwEventNum = 0;              // notifications of the stream: 3
+    std::thread hThreadHandle;            // the streaming thread
+    uint32_t dwBlockSize = 0;             // stream size: two seconds of the file's sound
+    std::atomic<int> f_ExitThread{0};     // stop request polled by the streaming thread
+    uint32_t BeforePosition = 0;          // stream offset up to which it was last filled
+};
