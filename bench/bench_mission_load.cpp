@@ -12,9 +12,9 @@
 #include <functional>
 #include <string>
 
-#include "core/main_loop.h"
-#include "core/mission_load.h"
-#include "core/screen_states.h"
+#include "game/main_loop.h"
+#include "game/mission_load.h"
+#include "game/screen_states.h"
 #include "platform/null/null_backend.h"
 #include "platform/null/snd_null.h"
 #include "render/terrain.h"

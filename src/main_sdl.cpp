@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/main_loop.h"
+#include "game/main_loop.h"
 #include "files.h"
 
 int main() {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/kinds.h"
-#include "core/mission_load.h"
+#include "game/mission_load.h"
 #include "files.h"
 #include "sys.h"
 

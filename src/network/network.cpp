@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/keyboard.h"
-#include "core/main_loop.h"
-#include "core/mission_load.h"
+#include "game/main_loop.h"
+#include "game/mission_load.h"
 #include "core/music.h"
 #include "core/sound.h"
 #include "files.h"

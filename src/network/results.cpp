@@ -7,7 +7,7 @@
 
 #include "battle/camera.h"
 #include "battle/objects.h"
-#include "core/main_loop.h"
+#include "game/main_loop.h"
 #include "core/random.h"
 #include "files.h"
 #include "network/net_battle.h"

@@ -9,7 +9,7 @@
 #include "core/graphics.h"
 #include "core/mission_files.h"
 #include "records/mission_records.h"
-#include "core/screen_states.h"
+#include "game/screen_states.h"
 #include "core/sound.h"
 #include "render/draw2d.h"
 #include "render/render_states.h"

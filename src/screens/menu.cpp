@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/mission_load.h"
+#include "game/mission_load.h"
 #include "core/random.h"
 #include "core/save_data.h"
-#include "core/screen_states.h"
+#include "game/screen_states.h"
 #include "core/sound.h"
 #include "sys.h"
 

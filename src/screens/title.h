@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/kinds.h"
-#include "core/mission_load.h"
+#include "game/mission_load.h"
 #include "records/records.h"
 #include "records/vertex_formats.h"
 #include "screens/debriefing.h"

@@ -7,7 +7,7 @@
 
 #include "core/kinds.h"
 #include "core/mission_files.h"
-#include "core/mission_load.h"
+#include "game/mission_load.h"
 #include "render/terrain.h"
 #include "fuzz_root.h"
 

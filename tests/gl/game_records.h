@@ -6,8 +6,8 @@
 #include "battle/objects.h"
 #include "core/graphics.h"
 #include "core/kinds.h"
-#include "core/main_loop.h"
-#include "core/mission_load.h"
+#include "game/main_loop.h"
+#include "game/mission_load.h"
 #include "render/text_dialogs.h"
 
 namespace gltest {

@@ -16,7 +16,7 @@
 
 #include "core/mission_files.h"
 #include "records/mission_records.h"
-#include "core/screen_states.h"
+#include "game/screen_states.h"
 #include "files.h"
 #include "flight_world.h"
 #include "platform/null/null_backend.h"

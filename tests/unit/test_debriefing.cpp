@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 #include "battle/object_release.h"
-#include "core/main_loop.h"
-#include "core/screen_states.h"
+#include "game/main_loop.h"
+#include "game/screen_states.h"
 #include "sys.h"
 #include "records/mission_records.h"
 #include "flight_world.h"

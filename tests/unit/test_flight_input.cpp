@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/joystick.h"
-#include "core/main_loop.h"
+#include "game/main_loop.h"
 #include "flight_world.h"
 #include "sys.h"
 

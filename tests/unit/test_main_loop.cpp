@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "core/graphics.h"
-#include "core/main_loop.h"
+#include "game/main_loop.h"
 #include "platform/null/null_backend.h"
 #include "sys.h"
 

@@ -12,7 +12,7 @@
 
 #include "records/records.h"
 #include "core/save_data.h"
-#include "core/screen_states.h"
+#include "game/screen_states.h"
 #include "platform/null/null_backend.h"
 #include "save_root.h"
 #include "screens/menu.h"

@@ -22,7 +22,7 @@
 #include "network/queues.h"
 #include "network/results.h"
 #include "core/keyboard.h"
-#include "core/mission_load.h"
+#include "game/mission_load.h"
 #include "core/music.h"
 #include "network/chat.h"
 #include "network/login.h"
@@ -416,7 +416,7 @@ TEST(NetResults, RankingsSortByScoreAndListOnlyTeamsInUse) {
 
 #include "core/graphics.h"
 #include "core/kinds.h"
-#include "core/main_loop.h"
+#include "game/main_loop.h"
 #include "network/network.h"
 #include "platform/null/null_backend.h"
 #include "render/text_dialogs.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/keyboard.h"
-#include "core/main_loop.h"
+#include "game/main_loop.h"
 #include "files.h"
 #include "flight_world.h"
 #include "net.h"

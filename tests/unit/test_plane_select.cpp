@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "core/kinds.h"
-#include "core/mission_load.h"
+#include "game/mission_load.h"
 #include "core/random.h"
 #include "platform/null/null_backend.h"
 #include "screens/plane_select.h"

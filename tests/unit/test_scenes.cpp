@@ -7,7 +7,7 @@
 
 #include "battle/object_release.h"
 #include "records/mission_records.h"
-#include "core/screen_states.h"
+#include "game/screen_states.h"
 #include "flight_world.h"
 #include "platform/null/null_backend.h"
 #include "screens/scenes.h"

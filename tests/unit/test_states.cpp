@@ -13,9 +13,9 @@
 
 #include "battle/objects.h"
 #include "core/graphics.h"
-#include "core/main_loop.h"
+#include "game/main_loop.h"
 #include "core/music.h"
-#include "core/screen_states.h"
+#include "game/screen_states.h"
 #include "core/sound.h"
 #include "platform/null/null_backend.h"
 #include "platform/null/snd_null.h"

@@ -15,8 +15,8 @@
 
 #include "battle/object_release.h"
 #include "battle/objects.h"
-#include "core/main_loop.h"
-#include "core/screen_states.h"
+#include "game/main_loop.h"
+#include "game/screen_states.h"
 #include "platform/null/null_backend.h"
 #include "platform/null/snd_null.h"
 #include "screens/title.h"

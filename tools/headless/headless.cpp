@@ -52,8 +52,8 @@
 
 #include "autopilot.h"
 #include "battle/state_hash.h"
-#include "core/main_loop.h"
-#include "core/screen_states.h"
+#include "game/main_loop.h"
+#include "game/screen_states.h"
 #include "files.h"
 #include "net.h"
 #include "records/network_records.h"

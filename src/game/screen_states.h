@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/main_loop.h"
+#include "game/main_loop.h"
 
 enum : int {
     MainFlag_StartUp = 0,

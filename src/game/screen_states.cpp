@@ -1,7 +1,7 @@
 // The screen state machine of single-player play: the handler of each MainFlag value, the
 // battle frame, the pause menu, the game-over camera and menu, and the way into and out of
 // the debriefing.
-#include "core/screen_states.h"
+#include "game/screen_states.h"
 
 #include "battle/battle_step.h"
 #include "battle/camera.h"
@@ -14,7 +14,7 @@
 #include "core/joystick.h"
 #include "core/keyboard.h"
 #include "core/mission_files.h"
-#include "core/mission_load.h"
+#include "game/mission_load.h"
 #include "records/mission_records.h"
 #include "core/music.h"
 #include "core/sound.h"

@@ -1,5 +1,5 @@
 // Mission load (MainFlag 990) and the release of a whole mission.
-#include "core/mission_load.h"
+#include "game/mission_load.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,12 +10,12 @@
 #include "battle/object_release.h"
 #include "core/graphics.h"
 #include "core/keyboard.h"
-#include "core/main_loop.h"
+#include "game/main_loop.h"
 #include "core/mission_files.h"
 #include "records/mission_records.h"
 #include "core/music.h"
 #include "core/random.h"
-#include "core/screen_states.h"
+#include "game/screen_states.h"
 #include "files.h"
 #include "render/sky.h"
 #include "render/terrain.h"

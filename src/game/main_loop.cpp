@@ -1,4 +1,4 @@
-#include "core/main_loop.h"
+#include "game/main_loop.h"
 
 #include <cstdio>
 
@@ -6,10 +6,10 @@
 #include "core/graphics.h"
 #include "core/joystick.h"
 #include "core/keyboard.h"
-#include "core/mission_load.h"
+#include "game/mission_load.h"
 #include "core/music.h"
 #include "core/random.h"
-#include "core/screen_states.h"
+#include "game/screen_states.h"
 #include "core/sound.h"
 #include "network/network.h"
 #include "network/players.h"
