@@ -17,11 +17,13 @@
 #include "battle/object_release.h"
 #include "core/graphics.h"
 #include "core/keyboard.h"
+#include "game/hooks.h"
 #include "game/main_loop.h"
 #include "game/mission_load.h"
 #include "core/music.h"
 #include "core/random.h"
 #include "game/screen_states.h"
+#include "game/window_messages.h"
 #include "core/sound.h"
 #include "network/network.h"
 #include "render/battle_frame.h"
@@ -58,6 +60,7 @@ public:
             error = "no data tree at " + root;
             return false;
         }
+        Game_ConnectHooks();
         Random_Seed(1);  // the same battle every run
         s.pareast = nowarea_Create();
         s.pMainSystemST = MainSystem_Create();

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "records/mission_records.h"
-#include "render/text_dialogs.h"
+#include "core/hooks.h"
 #include "sys.h"
 
 namespace {
@@ -51,7 +51,7 @@ void MsgRender(nowarea* a) {
     CopyLine(l1, m->Msg1, sizeof m->Msg1);
     CopyLine(l2, m->Msg2, sizeof m->Msg2);
     CopyLine(l3, m->Msg3, sizeof m->Msg3);
-    GameTextUI_Render(a, 22, l1, l2, l3);
+    if (pGameTextUI_Render) pGameTextUI_Render(a, 22, l1, l2, l3);
     a->CommDeadline = sys::timeGetTime() + static_cast<uint32_t>(m->MsgTime);
     if (m->MsgSetPhaseNo != MsgKeepPhase) a->PhaseNo = m->MsgSetPhaseNo;
     PopHead(a);

@@ -6,7 +6,7 @@
 #include "core/music.h"
 #include "core/random.h"
 #include "core/sound.h"
-#include "render/text_dialogs.h"
+#include "core/hooks.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ dx::Matrix* Turn(dx::Matrix* out, const dx::Matrix& P, const double R[3][3]) {
 void Orbit(MainSystem* p, nowarea* a) {
     if (p->f_MissionSEPlayed == 0) {
         const bool failed = a->PhaseNo >= 30050;
-        NoticeUI_TextSetting(p, failed ? 1 : 2);  // "Mission Failure" / "Mission Complete"
+        // "Mission Failure" / "Mission Complete"
+        if (pNoticeUI_TextSetting) pNoticeUI_TextSetting(p, failed ? 1 : 2);
         Sound_BGM_SetVolume(&p->SoundBGMST, -10000);
         SoundBuffer_Play(failed ? p->pSE_MissionFailure : p->pSE_MissionSuccess, false);
         p->f_MissionSEPlayed = 1;

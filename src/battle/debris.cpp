@@ -3,7 +3,7 @@
 #include "battle/debris.h"
 
 #include "core/random.h"
-#include "render/quad_batch.h"
+#include "core/quad_batch.h"
 #include "records/vertex_formats.h"
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include "battle/objects.h"
 #include "core/random.h"
-#include "render/effects_draw.h"
 #include "records/vertex_formats.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/kinds.h"
 #include "records/records.h"
 #include "records/vertex_formats.h"
-#include "screens/debriefing.h"
+#include "records/debriefing_records.h"
 
 #include <memory>
 

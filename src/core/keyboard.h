@@ -1,13 +1,12 @@
-// Keyboard and menu input: the window procedure writes the raw key words of KeyFlagst,
-// the menu mapping derives the edge-triggered menu commands once per frame.
+// Keyboard and menu input: the window procedure (game/window_messages.h) writes the raw key
+// words of KeyFlagst through keyflag_RawWord; the menu mapping derives the edge-triggered
+// menu commands once per frame.
 #pragma once
 #include <cstdint>
 
 #include "records/records.h"
 #include "input.h"
 
-// The window procedure of the game window.
-int64_t WndProc(uint32_t iMsg, uint64_t wParam, int64_t lParam);
 // Runs the start dialog: window or full screen into I_WindowMode; closing it posts the quit
 // message, so the program quits before its first frame.
 int StartDialogProc();

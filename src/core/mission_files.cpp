@@ -411,6 +411,12 @@ void LoadFile_Pattern_Main(nowarea* a, int MissionNo) {
 
 // --- planes ---
 
+bool MissionLoad_MissionExists(int MissionNo) {
+    char dir[48];
+    std::snprintf(dir, sizeof dir, "DataFile/Mission%.3d", MissionNo);
+    return files::Exists(dir);
+}
+
 bool PlaneList_HoldsAPlane(int MissionNo) {
     MissionFile f;
     if (!f.OpenMission(MissionNo, "PlaneList.txt")) return false;

@@ -19,6 +19,10 @@
 #include "records/mission_records.h"
 #include "records/records.h"
 
+// The mission whose routes, start position and plane list the title's demo flies; never a
+// campaign mission (a save naming it is refused).
+constexpr int TitleDemoMissionNo = 999;
+
 // Reader of one data file.
 class MissionFile {
 public:
@@ -80,6 +84,8 @@ void LoadFile_AreaSetting_MyPosition(MainSystem* pMainSystemST, nowarea* pareast
 // Way-point lists 0 and 1 from CPUPattern01.txt and CPUPattern02.txt.
 void LoadFile_Pattern_Main(nowarea* pareast, int MissionNo);
 void LoadFile_Pattern(nowarea* pareast, const std::string& FileName, int PatternNo);
+// "DataFile/Mission%.3d" exists.
+bool MissionLoad_MissionExists(int MissionNo);
 // Whether the mission's PlaneList.txt opens and its first plane can be read whole. When not,
 // the console names the file and why, and the mission is not to be started: a mission with
 // no plane would be won by its "targets gone" condition on its first battle frame.

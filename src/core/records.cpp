@@ -4,7 +4,7 @@
 
 #include "records/records.h"
 #include "core/music.h"
-#include "screens/debriefing.h"
+#include "core/hooks.h"
 
 MainSystem* pTempMainSystemST = nullptr;
 keyflag KeyFlagst{};
@@ -18,7 +18,8 @@ MainSystem* MainSystem_Create() { return new MainSystem(); }
 void MainSystem_Destroy(MainSystem* p) { delete p; }
 nowarea* nowarea_Create() { return new nowarea(); }
 void nowarea_Destroy(nowarea* p) {
-    if (p) Debriefing_Pos_Release(p);  // replay records of planes released without a debriefing
+    // replay records of planes released without a debriefing
+    if (p && pDebriefing_Pos_Release) pDebriefing_Pos_Release(p);
     delete p;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/kinds.h"
-#include "game/mission_load.h"
+#include "core/mission_files.h"
 #include "files.h"
 #include "sys.h"
 

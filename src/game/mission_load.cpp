@@ -20,7 +20,7 @@
 #include "render/sky.h"
 #include "render/terrain.h"
 #include "render/text_dialogs.h"
-#include "screens/debriefing.h"
+#include "battle/debriefing.h"
 #include "screens/scenes.h"
 #include "sys.h"
 
@@ -47,12 +47,6 @@ void DefaultNextMission(nowarea* a, int MissionNo) {
 }
 
 }  // namespace
-
-bool MissionLoad_MissionExists(int MissionNo) {
-    char dir[48];
-    std::snprintf(dir, sizeof dir, "DataFile/Mission%.3d", MissionNo);
-    return files::Exists(dir);
-}
 
 int MissionLoad_ChosenPlaneKind(const MainSystem* p) {
     const int* list = p->PlaneSelectList == 0 ? p->OwnedPlaneList : p->ProvidedPlaneList;

@@ -16,13 +16,9 @@
 // menu (MainFlag 98) with nothing loaded.
 #pragma once
 #include "records/records.h"
-#include "screens/debriefing.h"
+#include "battle/debriefing.h"
 
 struct MainLoopState;
-
-// The mission whose routes, start position and plane list the title's demo flies; never a
-// campaign mission (a save naming it is refused).
-constexpr int TitleDemoMissionNo = 999;
 
 // Releases every object of the mission and of the front-end screens except the effect sound
 // buffers, kind tables and meshes (textures and terrain stay too). Afterwards every list head
@@ -41,6 +37,3 @@ bool MissionLoad_Load(MainLoopState* s);
 // 0, else ProvidedPlaneList[PlaneSelectCursor]. A cursor outside the shown list takes its
 // first entry (with a console message).
 int MissionLoad_ChosenPlaneKind(const MainSystem* pMainSystemST);
-
-// "DataFile/Mission%.3d" exists.
-bool MissionLoad_MissionExists(int MissionNo);

@@ -77,9 +77,9 @@ CPlane* NW_Battle_PlaneAt(MainSystem* p, int index) {
 #include "battle/missile_smoke.h"
 #include "battle/weapons.h"
 #include "core/joystick.h"
-#include "game/main_loop.h"
+#include "core/main_loop_state.h"
 #include "core/mission_files.h"
-#include "game/mission_load.h"
+#include "core/hooks.h"
 #include "core/music.h"
 #include "core/random.h"
 #include "core/sound.h"
@@ -457,7 +457,7 @@ void NW_Battle_Release_And_Lobby_Load(MainLoopState* ls) {
         r->pPlayerCPlane = nullptr;
     }
     if (s->pOwnNW_Player) s->pOwnNW_Player->pPlayerCPlane = nullptr;
-    All_Release_NotSE(p, ls->pareast, ls->pDB_StatusST);
+    if (pAll_Release_NotSE) pAll_Release_NotSE(p, ls->pareast, ls->pDB_StatusST);
     SoundBuffer_Stop(p->pSE_LockOn);
     SoundBuffer_Stop(p->pSE_MeLockOn);
     Sound_BGM_SetVolume(&p->SoundBGMST, -10000);

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/keyboard.h"
-#include "game/main_loop.h"
-#include "game/mission_load.h"
+#include "core/main_loop_state.h"
+#include "core/hooks.h"
 #include "core/music.h"
 #include "core/sound.h"
 #include "files.h"
@@ -167,7 +167,7 @@ void NetWorkMain_State(MainLoopState* s) {
         l.LobbyAnswer = 1;
         l.OwnReady = 0;
         for (NW_Player* r = n->pNW_PlayerHead; r; r = r->pNext) r->pPlayerCPlane = nullptr;
-        All_Release_NotSE(p, a, s->pDB_StatusST);
+        if (pAll_Release_NotSE) pAll_Release_NotSE(p, a, s->pDB_StatusST);
         Sound_BGM_SetVolume(&p->SoundBGMST, -10000);
         Sound_BGM_Play(&p->SoundBGMST);
         Sound_BGM_StopAndRelease(&p->SoundBGMST);

@@ -7,7 +7,7 @@
 
 #include "battle/camera.h"
 #include "battle/objects.h"
-#include "game/main_loop.h"
+#include "core/main_loop_state.h"
 #include "core/random.h"
 #include "files.h"
 #include "network/net_battle.h"

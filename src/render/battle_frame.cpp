@@ -4,7 +4,7 @@
 
 #include "battle/debris.h"
 #include "battle/missile_smoke.h"
-#include "network/net_battle.h"
+#include "core/hooks.h"
 #include "battle/objects.h"
 #include "render/effects_draw.h"
 #include "render/hud.h"
@@ -16,7 +16,6 @@
 #include "render/target_boxes.h"
 #include "render/terrain.h"
 #include "render/text_dialogs.h"
-#include "screens/options.h"
 
 namespace {
 
@@ -173,7 +172,7 @@ void Render(gfx::Device* d, MainSystem* p, nowarea* a, OnObject* pOnObjectST, tw
     Render_NoticeUI(d, p);
     if (p->GameMode == 10) {
         // Network play: the results dialog and the chat window; no pause or game-over panel.
-        NW_Battle_FrameOverlay(d, p);
+        if (pNW_Battle_FrameOverlay) pNW_Battle_FrameOverlay(d, p);
         d->SetRenderState(gfx::RS::CullMode, gfx::CULL_NONE);
         d->EndScene();
         d->Present();
@@ -181,7 +180,7 @@ void Render(gfx::Device* d, MainSystem* p, nowarea* a, OnObject* pOnObjectST, tw
     }
     if (a->f_Pause) {
         Render_Pause(d, a);
-        if (p->OptionOpen) Option_Render(d, p);
+        if (p->OptionOpen && pOption_Render) pOption_Render(d, p);
     }
     if (p->MainFlag == 1710) Render_Gameover(d, a);
 

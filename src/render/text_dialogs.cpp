@@ -6,8 +6,8 @@
 #include <string>
 
 #include "battle/battle_messages.h"
+#include "core/hooks.h"
 #include "files.h"
-#include "network/network.h"
 #include "sys.h"
 #include "ui.h"
 
@@ -123,7 +123,7 @@ void Dialog_Initialize(gfx::Device* device, MainSystem* p, nowarea* a) {
 void Dialog_Release(gfx::Device* device, MainSystem* p, nowarea* a) {
     ui::SetFocus(nullptr);
     GameTextUI_Release(a);
-    NW_Dialogs_Release(device, p);
+    if (pNW_Dialogs_Release) pNW_Dialogs_Release(device, p);
 }
 
 int64_t DXUTStaticWndProc(uint32_t iMsg, uint64_t wParam, int64_t lParam) {

@@ -9,7 +9,7 @@
 #include "core/graphics.h"
 #include "core/mission_files.h"
 #include "records/mission_records.h"
-#include "game/screen_states.h"
+#include "records/main_flags.h"
 #include "core/sound.h"
 #include "render/draw2d.h"
 #include "render/render_states.h"

@@ -5,7 +5,7 @@
 
 #include "records/records.h"
 #include "dx.h"
-#include "screens/debriefing.h"
+#include "battle/debriefing.h"
 
 // Frames the last picture of the replay holds before it starts again (the clock waits until
 // the frame count passes this).

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/mission_load.h"
+#include "core/mission_files.h"
 #include "core/random.h"
 #include "core/save_data.h"
-#include "game/screen_states.h"
+#include "records/main_flags.h"
 #include "core/sound.h"
 #include "sys.h"
 

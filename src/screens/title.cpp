@@ -5,10 +5,10 @@
 #include "battle/camera.h"
 #include "battle/objects.h"
 #include "battle/weapons.h"
+#include "core/hooks.h"
 #include "core/keyboard.h"
 #include "core/mission_files.h"
-#include "game/mission_load.h"
-#include "game/screen_states.h"
+#include "records/main_flags.h"
 #include "core/sound.h"
 #include "render/battle_frame.h"
 #include "render/draw2d.h"
@@ -51,7 +51,7 @@ void Toggle(MainSystem* p) { p->GameMode = p->GameMode == 0 ? 1 : 0; }
 
 void Opening_Initialize(gfx::Device* d, MainSystem* p, nowarea* a, DB_Status* db, keyflag* k) {
     p->GameMode = GameMode_Single;
-    All_Release_NotSE(p, a, db);
+    if (pAll_Release_NotSE) pAll_Release_NotSE(p, a, db);
     MainSystem_Menu_Initialize(p);
     areasettings(a);
     MapRelation_Initialize(d, p, a);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/keyboard.h"
+#include "game/window_messages.h"
 #include "platform/null/null_backend.h"
 #include "sys.h"
 

@@ -18,7 +18,7 @@
 #include "core/kinds.h"
 #include "core/mission_files.h"
 #include "files.h"
-#include "screens/debriefing.h"
+#include "battle/debriefing.h"
 
 namespace {
 

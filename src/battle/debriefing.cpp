@@ -1,6 +1,6 @@
 // Debriefing capture and reward: the position samples of planes and ground objects, their
 // replay records, and the mission's result.
-#include "screens/debriefing.h"
+#include "battle/debriefing.h"
 
 #include "battle/object_release.h"
 #include "battle/objects.h"
