@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/graphics.h"
 #include "render/battle_frame.h"
 #include "render/terrain.h"

@@ -4,7 +4,7 @@
 
 #include "battle/battle_step.h"
 #include "battle/object_release.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/kinds.h"
 #include "core/random.h"
 #include "platform/null/null_backend.h"

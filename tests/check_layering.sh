@@ -18,28 +18,16 @@ if [ -n "$hits" ]; then
   echo "game code includes platform headers:"; echo "$hits"; status=1
 fi
 
-# Includes against the order that stand today, each with why; anything else fails, and so does
-# an entry here that no longer stands. The kind tables, the mission readers and the plane sounds
-# work on the battle's object classes (meshes, planes, ground objects), which live in battle.
-known='
-src/core/kinds.cpp battle/objects.h
-src/core/mission_files.cpp battle/objects.h
-src/core/mission_files.cpp battle/terrain_hit.h
-src/core/sound.cpp battle/objects.h
-'
-
 # Every include of a game folder and of the platform layer, as "file:line:text".
 includes=$(cd "$root" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^">]+[">]' \
   --include='*.h' --include='*.cpp' src/records src/core src/battle src/render src/screens \
   src/network src/game src/platform 2>/dev/null)
 
-printf '%s\n' "$includes" | awk -v known="$known" '
+printf '%s\n' "$includes" | awk '
   BEGIN {
     rank["records"] = 0; rank["core"] = 1; rank["battle"] = 2; rank["render"] = 3
     rank["screens"] = 4; rank["network"] = 4; rank["game"] = 5
     order = "records -> core -> battle -> render -> screens and network -> game"
-    n = split(known, lines, "\n")
-    for (i = 1; i <= n; i++) if (lines[i] != "") listed[lines[i]] = 1
     status = 0
   }
   $0 != "" {
@@ -62,17 +50,9 @@ printf '%s\n' "$includes" | awk -v known="$known" '
       else if (rank[to] == 4 && rank[from] == 4 && from != to) broken = "screens and network do not include each other"
     }
     if (broken == "") next
-    if ((file " " target) in listed) { seen[file " " target] = 1; next }
     print file ":" line ": includes " target ": " broken
     status = 1
   }
-  END {
-    for (k in listed)
-      if (!(k in seen)) {
-        print "tests/check_layering.sh: the known include \"" k "\" no longer stands: take it off the list"
-        status = 1
-      }
-    exit status
-  }' || status=1
+  END { exit status }' || status=1
 
 exit $status

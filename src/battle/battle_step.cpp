@@ -6,7 +6,7 @@
 #include "battle/ground_objects.h"
 #include "battle/lock_on.h"
 #include "battle/missile_smoke.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "battle/pilots.h"
 #include "battle/weapons.h"
 #include "core/random.h"

@@ -1,7 +1,7 @@
 #include "battle/camera.h"
 
-#include "battle/objects.h"
-#include "battle/terrain_hit.h"
+#include "core/objects.h"
+#include "core/terrain_hit.h"
 #include "core/kinds.h"
 #include "core/music.h"
 #include "core/random.h"

@@ -3,7 +3,7 @@
 #include "battle/debriefing.h"
 
 #include "battle/object_release.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "records/mission_records.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/random.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // End judgement and reinforcements.
 #include "battle/end_judgement.h"
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/mission_files.h"
 #include "records/mission_records.h"
 

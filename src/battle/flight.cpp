@@ -4,7 +4,7 @@
 #include "battle/flight.h"
 
 #include "battle/lock_on.h"
-#include "battle/terrain_hit.h"
+#include "core/terrain_hit.h"
 #include "battle/weapons.h"
 #include "core/kinds.h"
 #include "snd.h"

@@ -1,9 +1,9 @@
 // The arcade flight model shared by every aircraft: human planes through
 // CPlane::KeyFlagOperateVecMove, computer pilots through CPlane::VecMove (both declared with
-// the plane in battle/objects.h). Frame-based at 60 frames a second; a plane's position
+// the plane in core/objects.h). Frame-based at 60 frames a second; a plane's position
 // advances by half its Velocity each frame.
 #pragma once
-#include "battle/objects.h"
+#include "core/objects.h"
 
 // Main gear in the plane's own axes (x right, y up, z front).
 constexpr dx::Vec3 GearNose{0.0f, -5.9f, 23.3f};

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "records/records.h"
 #include "input.h"
 

@@ -9,7 +9,7 @@
 #include "battle/effects.h"
 #include "battle/lock_on.h"
 #include "battle/object_release.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "records/mission_records.h"
 #include "core/random.h"
 

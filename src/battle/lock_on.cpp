@@ -3,8 +3,8 @@
 // of a network battle picks the same targets.
 #include "battle/lock_on.h"
 
-#include "battle/objects.h"
-#include "battle/terrain_hit.h"
+#include "core/objects.h"
+#include "core/terrain_hit.h"
 #include "core/kinds.h"
 #include "records/mission_records.h"
 

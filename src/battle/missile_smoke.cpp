@@ -2,7 +2,7 @@
 // ribbon drawing of the trail pass.
 #include "battle/missile_smoke.h"
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/random.h"
 #include "records/vertex_formats.h"
 

@@ -4,7 +4,7 @@
 // player's plane, pylon slots), then unlinks it and frees it. A destroyed object's points go to
 // the kill tally and its samples to the debriefing replay.
 #pragma once
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "records/mission_records.h"
 #include "records/records.h"
 

@@ -7,7 +7,7 @@
 #include "battle/effects.h"
 #include "battle/lock_on.h"
 #include "battle/object_release.h"
-#include "battle/terrain_hit.h"
+#include "core/terrain_hit.h"
 #include "core/kinds.h"
 #include "records/mission_records.h"
 #include "core/random.h"

@@ -1,12 +1,12 @@
 // Computer pilots: CPlane::MoveCPU and CPlane::MoveCPU_PointOnly (declared with the plane in
-// battle/objects.h) and the steering helpers they share.
+// core/objects.h) and the steering helpers they share.
 //
 // A pilot raises four command flags each frame — push (pf_up, nose down), pull (pf_down, nose
 // up), roll left and roll right, a roll flag's value being its strength in percent — and
 // adjusts the throttle; the flags then become aileron and elevator commands for the flight
 // model, exactly as a human's input would.
 #pragma once
-#include "battle/objects.h"
+#include "core/objects.h"
 
 // Behaviour values (MovePattern) of computer planes.
 constexpr int MovePattern_Point = 11;

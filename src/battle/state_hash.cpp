@@ -2,7 +2,7 @@
 
 #include "battle/effects.h"
 #include "battle/missile_smoke.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "records/mission_records.h"
 #include "core/random.h"
 

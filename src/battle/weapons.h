@@ -1,5 +1,5 @@
 // Weapons: firing a plane's selected weapon set, and every weapon's flight (the CWeapon
-// methods declared with the weapon in battle/objects.h).
+// methods declared with the weapon in core/objects.h).
 //
 // A weapon hangs on its pylon (WeaponState 0) and follows its plane; fired, it flies (1): a
 // missile speeds up and, when guided, rolls its target overhead and pulls toward it; a bomb

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "dx_texture.h"
 #include "sys.h"
 

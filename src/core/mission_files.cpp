@@ -6,8 +6,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "battle/objects.h"
-#include "battle/terrain_hit.h"
+#include "core/objects.h"
+#include "core/terrain_hit.h"
 #include "files.h"
 
 // --- MissionFile ---

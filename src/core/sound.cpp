@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "sys.h"
 #include "wave.h"
 

@@ -9,7 +9,7 @@
 #include "battle/end_judgement.h"
 #include "battle/force_feedback.h"
 #include "battle/object_release.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/graphics.h"
 #include "core/joystick.h"
 #include "core/keyboard.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/joystick.h"
 #include "files.h"
 #include "network/chat.h"

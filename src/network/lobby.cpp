@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/kinds.h"
 #include "core/sound.h"
 #include "files.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/joystick.h"
 #include "core/random.h"
 #include "dx.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "network/lobby.h"
 
 void NW_Battle_PlayerPlane_Create(MainSystem* p) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "battle/camera.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/main_loop_state.h"
 #include "core/random.h"
 #include "files.h"

@@ -5,7 +5,7 @@
 #include "battle/debris.h"
 #include "battle/missile_smoke.h"
 #include "core/hooks.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "render/effects_draw.h"
 #include "render/hud.h"
 #include "render/lights_draw.h"

@@ -4,7 +4,7 @@
 #include "render/effects_draw.h"
 
 #include "battle/effects.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "render/render_states.h"
 
 namespace {

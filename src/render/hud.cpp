@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/kinds.h"
 #include "records/vertex_formats.h"
 

@@ -1,7 +1,7 @@
 // Drawing of the planes' navigation lights, afterburner flames and vapour trails.
 #include "render/lights_draw.h"
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/kinds.h"
 #include "core/random.h"
 #include "render/render_states.h"

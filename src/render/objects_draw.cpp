@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "records/mission_records.h"
 
 namespace {

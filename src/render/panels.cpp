@@ -1,7 +1,7 @@
 // Notice plates, the pause panel and the game-over panel.
 #include "render/panels.h"
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "render/draw2d.h"
 #include "sys.h"
 

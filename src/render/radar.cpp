@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "battle/lock_on.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "records/mission_records.h"
 #include "render/draw2d.h"
 #include "sys.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "battle/lock_on.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/kinds.h"
 #include "records/mission_records.h"
 #include "render/hud.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/graphics.h"
 #include "core/mission_files.h"
 #include "records/mission_records.h"

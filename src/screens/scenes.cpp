@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "battle/object_release.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/mission_files.h"
 #include "records/mission_records.h"
 #include "render/battle_frame.h"

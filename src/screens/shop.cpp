@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "battle/object_release.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/graphics.h"
 #include "core/kinds.h"
 #include "core/sound.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "battle/camera.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "battle/weapons.h"
 #include "core/hooks.h"
 #include "core/keyboard.h"

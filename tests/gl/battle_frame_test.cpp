@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/graphics.h"
 #include "core/mission_files.h"
 #include "files.h"

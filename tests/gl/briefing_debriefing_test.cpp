@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "battle/object_release.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/graphics.h"
 #include "core/kinds.h"
 #include "game/main_loop.h"

@@ -11,7 +11,7 @@
 
 #include "battle/debris.h"
 #include "battle/missile_smoke.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/graphics.h"
 #include "core/kinds.h"
 #include "gl_fixture.h"

@@ -9,7 +9,7 @@
 
 #include "battle/effects.h"
 #include "battle/missile_smoke.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "gl_fixture.h"
 #include "render/effects_draw.h"
 

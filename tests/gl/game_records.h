@@ -3,7 +3,7 @@
 #pragma once
 #include <unistd.h>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/graphics.h"
 #include "core/kinds.h"
 #include "game/main_loop.h"

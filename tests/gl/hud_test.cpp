@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/graphics.h"
 #include "dx_texture.h"
 #include "gl_fixture.h"

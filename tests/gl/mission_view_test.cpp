@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/graphics.h"
 #include "core/kinds.h"
 #include "game/main_loop.h"

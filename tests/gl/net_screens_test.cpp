@@ -8,7 +8,7 @@
 #include <string>
 
 #include "battle/object_release.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/kinds.h"
 #include "files.h"
 #include "ui.h"

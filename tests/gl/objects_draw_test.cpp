@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/graphics.h"
 #include "core/kinds.h"
 #include "records/mission_records.h"

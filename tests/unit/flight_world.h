@@ -10,7 +10,7 @@
 #include "battle/effects.h"
 #include "battle/missile_smoke.h"
 #include "battle/object_release.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/kinds.h"
 #include "core/random.h"
 #include "platform/null/null_backend.h"

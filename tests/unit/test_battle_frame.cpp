@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/graphics.h"
 #include "platform/null/null_backend.h"
 #include "render/battle_frame.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "battle/debris.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "battle_frame_world.h"
 #include "combat_world.h"
 #include "core/graphics.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/force_feedback.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "records/records.h"
 
 namespace {

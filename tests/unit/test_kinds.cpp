@@ -7,7 +7,7 @@
 #include <cmath>
 #include <set>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/kinds.h"
 #include "platform/null/null_backend.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "combat_world.h"
 #include "core/kinds.h"
 #include "render/lights_draw.h"

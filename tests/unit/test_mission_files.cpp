@@ -14,7 +14,7 @@
 #include <string>
 
 #include "battle/object_release.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/kinds.h"
 #include "core/mission_files.h"
 #include "files.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "battle/object_release.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/kinds.h"
 #include "game/main_loop.h"
 #include "core/mission_files.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "files.h"
 #include "flight_world.h"
 #include "net_peers.h"

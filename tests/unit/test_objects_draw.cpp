@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/kinds.h"
 #include "records/mission_records.h"
 #include "platform/null/null_backend.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/kinds.h"
 #include "platform/null/null_backend.h"
 #include "records/vertex_formats.h"

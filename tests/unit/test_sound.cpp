@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "records/records.h"
 #include "core/sound.h"
 #include "platform/null/null_backend.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "core/graphics.h"
 #include "game/main_loop.h"
 #include "core/music.h"

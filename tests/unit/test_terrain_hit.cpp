@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "battle/terrain_hit.h"
+#include "core/terrain_hit.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "battle/object_release.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "game/main_loop.h"
 #include "game/screen_states.h"
 #include "platform/null/null_backend.h"

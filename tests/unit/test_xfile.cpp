@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "dx_mesh.h"
 #include "dx_texture.h"
 #include "files.h"

@@ -7,7 +7,7 @@
 
 #include "battle/end_judgement.h"
 #include "battle/lock_on.h"
-#include "battle/objects.h"
+#include "core/objects.h"
 #include "game/main_loop.h"
 #include "records/mission_records.h"
 #include "records/records.h"

@@ -1,6 +1,6 @@
 // Placement matrices, mesh holders and the creation of aircraft, weapons, stands and scene
 // aircraft.
-#include "battle/objects.h"
+#include "core/objects.h"
 
 #include <cstdio>
 #include <string>

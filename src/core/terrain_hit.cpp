@@ -1,5 +1,5 @@
 // Vertical rays against the terrain's triangles, and the angle between two directions.
-#include "battle/terrain_hit.h"
+#include "core/terrain_hit.h"
 
 namespace {
 
