@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/hooks.h"
 #include "core/kinds.h"
 #include "core/mission_files.h"
 #include "game/mission_load.h"
@@ -18,6 +19,7 @@ struct World {
     nowarea* a = nowarea_Create();
     OnObject kinds[ONOBJECT_KIND_COUNT] = {};
     World() {
+        Game_ConnectHooks();  // as the main function does first
         MainSystem_Initialize(nullptr, p);
         STPlaneKindDiffSt_Initialize_Main(p);
         STWeaponKindDiffSt_Initialize_Main(p);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/hooks.h"
 #include "core/kinds.h"
 #include "records/records.h"
 #include "network/chat.h"
@@ -17,6 +18,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MainSystem* p = [] {
         std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+        Game_ConnectHooks();  // as the main function does first
         MainSystem* m = MainSystem_Create();
         MainSystem_Initialize(nullptr, m);
         STPlaneKindDiffSt_Initialize_Main(m);

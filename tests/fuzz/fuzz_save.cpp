@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/hooks.h"
 #include "records/records.h"
 #include "core/save_data.h"
 #include "fuzz_root.h"
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MainSystem* p = [] {
         fuzzroot::Enter();
         std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+        Game_ConnectHooks();  // as the main function does first
         MainSystem* m = MainSystem_Create();
         MainSystem_Initialize(nullptr, m);
         return m;
