@@ -2,7 +2,6 @@
 #include "core/kinds.h"
 
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "core/objects.h"
@@ -125,30 +124,6 @@ CXFile* LoadInto(CXFile** list, gfx::Device* device, const char* file, int level
     return x;
 }
 
-// Ground-object pictures held by more than one kind: how many kinds hold each. A kind that
-// names the picture another kind of the same set has loaded takes that texture and counts
-// here; releasing a kind releases its texture only when no other kind still holds it.
-// Entries live while two kinds or more share the texture.
-std::vector<std::pair<gfx::Texture*, int>> g_sharedKindPictures;
-
-std::pair<gfx::Texture*, int>* SharedKindPicture(const gfx::Texture* t) {
-    for (auto& e : g_sharedKindPictures)
-        if (e.first == t) return &e;
-    return nullptr;
-}
-
-// Gives up one kind's hold on its texture; the last holder releases it.
-void ReleaseKindPicture(gfx::Texture* t) {
-    if (auto* e = SharedKindPicture(t)) {
-        if (--e->second > 1) return;
-        // One holder is left: it releases the texture as its own.
-        *e = g_sharedKindPictures.back();
-        g_sharedKindPictures.pop_back();
-        return;
-    }
-    t->Release();
-}
-
 template <class T>
 void FreeList(T** head) {
     while (T* k = *head) {
@@ -186,7 +161,8 @@ long OnObject_Initialize(gfx::Device* pDevice, OnObject* o, const char* lpXFile1
 namespace {
 
 // OnObject_Initialize; `shared`, when not null, is the texture of an earlier kind of the set
-// that names the same picture, which this kind then holds too instead of loading its own.
+// that names the same picture, which this kind then holds too (one more holder of the
+// texture) instead of loading its own.
 long InitializeKind(gfx::Device* pDevice, OnObject* o, const char* lpXFile1, const char* lpXFile1_Tex,
                     int MoveKind, float Weight, float Output, float Airresistance, float Roolpar,
                     int f_Destroy, gfx::Texture* shared) {
@@ -219,9 +195,8 @@ long InitializeKind(gfx::Device* pDevice, OnObject* o, const char* lpXFile1, con
         for (uint32_t j = 0; j < i && !o->pMeshTextures[i]; ++j) o->pMeshTextures[i] = o->pMeshTextures[j];
         if (o->pMeshTextures[i]) continue;
         if (shared) {
+            shared->AddRef();
             o->pMeshTextures[i] = shared;
-            if (auto* e = SharedKindPicture(shared)) ++e->second;
-            else g_sharedKindPictures.emplace_back(shared, 2);
             continue;
         }
         dx::TextureLoad opt;
@@ -255,7 +230,7 @@ void OnObject_Release(OnObject* o) {
             gfx::Texture* t = o->pMeshTextures[i];
             bool earlier = false;
             for (uint32_t j = 0; j < i && !earlier; ++j) earlier = o->pMeshTextures[j] == t;
-            if (t && !earlier) ReleaseKindPicture(t);
+            if (t && !earlier) t->Release();
         }
         delete[] o->pMeshTextures;
     }

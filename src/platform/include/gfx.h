@@ -89,12 +89,14 @@ struct Material {
     float Power = 0;
 };
 
-// A texture: loaded from pixels, or a render target. Release() frees it; the handle must not
-// be used afterwards. Handles are plain pointers, null meaning none.
+// A texture: loaded from pixels, or a render target. It starts with one holder; AddRef() adds
+// one, Release() gives one up and frees the texture with the last, after which that holder
+// must not use the handle. Handles are plain pointers, null meaning none.
 class Surface;
 class Texture {
 public:
     virtual ~Texture() = default;
+    virtual void AddRef() = 0;
     virtual void Release() = 0;
     virtual uint32_t Width() const = 0;
     virtual uint32_t Height() const = 0;

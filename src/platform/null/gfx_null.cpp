@@ -59,7 +59,10 @@ public:
         N().textures[id_] = this;
     }
     ~NullTexture() override { N().textures.erase(id_); }
-    void Release() override { delete this; }
+    void AddRef() override { ++holders_; }
+    void Release() override {
+        if (--holders_ == 0) delete this;
+    }
     uint32_t Width() const override { return w_; }
     uint32_t Height() const override { return h_; }
     uint32_t Levels() const override { return levels_; }
@@ -73,6 +76,7 @@ private:
     bool rt_;
     uint32_t id_;
     std::unique_ptr<NullSurface> surface_;
+    uint32_t holders_ = 1;
 };
 
 class NullVertexBuffer : public VertexBuffer {

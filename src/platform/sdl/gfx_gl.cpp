@@ -239,6 +239,7 @@ public:
     GlTexture(GlDevice* dev, uint32_t w, uint32_t h, uint32_t levels, bool rt, uint32_t id)
         : dev_(dev), w_(w), h_(h), levels_(levels), rt_(rt), id_(id) {}
     ~GlTexture() override;
+    void AddRef() override { ++holders_; }
     void Release() override;
     uint32_t Width() const override { return w_; }
     uint32_t Height() const override { return h_; }
@@ -255,6 +256,7 @@ public:
     SamplerParams applied;
     bool opaque = false;  // every texel of every level has alpha 255 (never a render target)
     std::unique_ptr<GlSurface> surface_;
+    uint32_t holders_ = 1;
 };
 
 // The vertices are drawn from client memory. A buffer and its vertices are one allocation:
@@ -638,7 +640,9 @@ GlTexture::~GlTexture() {
     }
 }
 
-void GlTexture::Release() { delete this; }
+void GlTexture::Release() {
+    if (--holders_ == 0) delete this;
+}
 
 GlDevice::~GlDevice() {
     for (GlTexture* t : textures_) {
