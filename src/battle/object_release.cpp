@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/debriefing.h"
 #include "core/kinds.h"
 
 namespace {

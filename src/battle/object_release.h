@@ -5,17 +5,10 @@
 // the kill tally and its samples to the debriefing replay.
 #pragma once
 #include "core/objects.h"
+#include "records/debriefing_records.h"
 #include "records/mission_records.h"
 #include "records/records.h"
 
-// One line of the kill tally: per key (a plane kind's NameNo, or ground-object kind + 1000),
-// the number destroyed and the sum of their points; in the order of each key's first kill.
-struct ObjectScore {
-    int ScoreKey;
-    int ScoreCount;
-    int ScoreSum;
-    ObjectScore* pNext;
-};
 void ObjectScore_Add(nowarea* pareast, int ScoreKey, int Score);
 // Frees the tally of nowarea (the debriefing frees the one it takes over).
 void ObjectScore_Release_All(nowarea* pareast);

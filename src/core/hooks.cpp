@@ -1,6 +1,5 @@
 #include "core/hooks.h"
 
-void (*pDebriefing_Pos_Release)(nowarea*) = nullptr;
 void (*pGameTextUI_Render)(nowarea*, int, const char*, const char*, const char*) = nullptr;
 void (*pNoticeUI_TextSetting)(MainSystem*, int) = nullptr;
 void (*pNW_Battle_FrameOverlay)(gfx::Device*, MainSystem*) = nullptr;

@@ -6,8 +6,6 @@
 #include "records/debriefing_records.h"
 #include "records/records.h"
 
-// The replay records a mission left in nowarea (battle/debriefing.h), freed with the record.
-extern void (*pDebriefing_Pos_Release)(nowarea* pareast);
 // The battle's text dialogs (render/text_dialogs.h): the radio message lines and the result
 // notice that the battle sets.
 extern void (*pGameTextUI_Render)(nowarea* pareast, int Flag, const char* Msg1, const char* Msg2,

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "core/debriefing.h"
 #include "core/objects.h"
 #include "core/terrain_hit.h"
 #include "files.h"

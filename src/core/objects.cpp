@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/debriefing.h"
 #include "core/kinds.h"
 #include "records/mission_records.h"
 #include "dx_texture.h"

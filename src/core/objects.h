@@ -298,9 +298,3 @@ CSceneObject* SceneObject_Plane_Initialize(MainSystem* pMainSystemST, int Kind, 
 long InitSoundBuffer_CPlane(CPlane* pCPlane);
 // Stops and releases the plane's loops and clears the four handles.
 void Release_SoundBuffer_CPlane(CPlane* pCPlane);
-// The debriefing replay (positions sampled during the mission; battle/debriefing.cpp).
-void Debriefing_inPosOfPlane_Initialize_ClassVer(CPlane* pCPlane);
-void Debriefing_inPosOfOnObject_Initialize(OnObjectEachState* pNowOnObject);
-void Debriefing_PlaneToDBPlane_ClassVer(nowarea* pareast, CPlane* pCPlane, int f_Manuscript);
-void Debriefing_PlaneToDBOnObject(nowarea* pareast, OnObjectEachState* pNowOnObject,
-                                  int f_Manuscript);

@@ -4,7 +4,7 @@
 
 #include "records/records.h"
 #include "core/music.h"
-#include "core/hooks.h"
+#include "core/debriefing.h"
 
 MainSystem* pTempMainSystemST = nullptr;
 keyflag KeyFlagst{};
@@ -19,7 +19,7 @@ void MainSystem_Destroy(MainSystem* p) { delete p; }
 nowarea* nowarea_Create() { return new nowarea(); }
 void nowarea_Destroy(nowarea* p) {
     // replay records of planes released without a debriefing
-    if (p && pDebriefing_Pos_Release) pDebriefing_Pos_Release(p);
+    if (p) Debriefing_Pos_Release(p);
     delete p;
 }
 

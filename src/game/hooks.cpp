@@ -1,6 +1,5 @@
 #include "game/hooks.h"
 
-#include "battle/debriefing.h"
 #include "core/hooks.h"
 #include "game/mission_load.h"
 #include "network/net_battle.h"
@@ -9,7 +8,6 @@
 #include "screens/options.h"
 
 void Game_ConnectHooks() {
-    pDebriefing_Pos_Release = Debriefing_Pos_Release;
     pGameTextUI_Render = GameTextUI_Render;
     pNoticeUI_TextSetting = NoticeUI_TextSetting;
     pNW_Battle_FrameOverlay = NW_Battle_FrameOverlay;

@@ -20,7 +20,7 @@
 #include "render/sky.h"
 #include "render/terrain.h"
 #include "render/text_dialogs.h"
-#include "battle/debriefing.h"
+#include "core/debriefing.h"
 #include "screens/scenes.h"
 #include "sys.h"
 

@@ -16,7 +16,7 @@
 // menu (MainFlag 98) with nothing loaded.
 #pragma once
 #include "records/records.h"
-#include "battle/debriefing.h"
+#include "core/debriefing.h"
 
 struct MainLoopState;
 

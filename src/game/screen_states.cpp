@@ -24,7 +24,7 @@
 #include "render/draw2d.h"
 #include "render/text_dialogs.h"
 #include "screens/briefing.h"
-#include "battle/debriefing.h"
+#include "core/debriefing.h"
 #include "screens/debriefing_replay.h"
 #include "screens/menu.h"
 #include "screens/mission_name.h"

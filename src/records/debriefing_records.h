@@ -4,7 +4,14 @@
 #include "dx.h"
 #include "gfx.h"
 
-struct ObjectScore;
+// One line of the kill tally: per key (a plane kind's NameNo, or ground-object kind + 1000),
+// the number destroyed and the sum of their points; in the order of each key's first kill.
+struct ObjectScore {
+    int ScoreKey;
+    int ScoreCount;
+    int ScoreSum;
+    ObjectScore* pNext;
+};
 
 // One sample of a plane: its position and its whole work matrix (rows right, up, front,
 // position). Lives from its tick until the debriefing is left (or the mission released).

@@ -5,7 +5,7 @@
 
 #include "records/records.h"
 #include "dx.h"
-#include "battle/debriefing.h"
+#include "core/debriefing.h"
 
 // Frames the last picture of the replay holds before it starts again (the clock waits until
 // the frame count passes this).

@@ -10,7 +10,7 @@
 #include "core/mission_files.h"
 #include "records/records.h"
 #include "records/vertex_formats.h"
-#include "battle/debriefing.h"
+#include "core/debriefing.h"
 
 // Sets the demo up for one visit: releases what the previous screen left, resets the records,
 // builds the terrain of MissionNo, creates mission 999's planes (the first, of kind 2, at its

@@ -18,7 +18,7 @@
 #include "gl_fixture.h"
 #include "render/text_dialogs.h"
 #include "screens/briefing.h"
-#include "battle/debriefing.h"
+#include "core/debriefing.h"
 #include "screens/debriefing_replay.h"
 #include "sys.h"
 

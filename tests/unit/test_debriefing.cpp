@@ -23,7 +23,7 @@
 #include "records/mission_records.h"
 #include "flight_world.h"
 #include "platform/null/null_backend.h"
-#include "battle/debriefing.h"
+#include "core/debriefing.h"
 #include "screens/debriefing_replay.h"
 #include "records/vertex_formats.h"
 

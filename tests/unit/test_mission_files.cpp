@@ -18,7 +18,7 @@
 #include "core/kinds.h"
 #include "core/mission_files.h"
 #include "files.h"
-#include "battle/debriefing.h"
+#include "core/debriefing.h"
 
 namespace {
 

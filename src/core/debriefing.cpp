@@ -1,8 +1,7 @@
 // Debriefing capture and reward: the position samples of planes and ground objects, their
 // replay records, and the mission's result.
-#include "battle/debriefing.h"
+#include "core/debriefing.h"
 
-#include "battle/object_release.h"
 #include "core/objects.h"
 #include "records/mission_records.h"
 
